@@ -1,0 +1,31 @@
+# Shared build helpers.
+include(GoogleTest)
+
+# Every binary carries the project's version, so that it can be read from the file on disk
+# without loading it (see platform/win/Version.h).
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version_stamp.c.in ${CMAKE_BINARY_DIR}/generated/version_stamp.c @ONLY)
+add_library(qbr-version-stamp OBJECT ${CMAKE_BINARY_DIR}/generated/version_stamp.c)
+function(qbr_stamp target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:qbr-version-stamp>)
+endfunction()
+
+# qbr_glob(VAR dir...) collects the C++ sources of the folders, re-globbed on every build.
+function(qbr_glob var)
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND files ${found})
+  endforeach()
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
+# qbr_test(name dir LIBS...) builds one GoogleTest executable from the sources of a test folder.
+function(qbr_test name dir)
+  qbr_glob(srcs ${dir})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE qbr-test-support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
