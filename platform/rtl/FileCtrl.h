@@ -1,0 +1,12 @@
+#pragma once
+// Shortening file names to a display width.
+#include <functional>
+#include <string>
+
+// Text width as the caller's display measures it.
+using TTextMeasure = std::function<int(const std::string&)>;
+
+// fileName as it fits into maxWidth: leading folders give way to "..." one by one
+// ("/a/b/c/f.txt" -> ".../b/c/f.txt" -> ".../c/f.txt"), then the folder part goes (".../f.txt",
+// "f.txt"), and last characters are cut from the end of the name.
+std::string MinimizeName(const std::string& fileName, int maxWidth, const TTextMeasure& measure);
