@@ -1,6 +1,7 @@
 #pragma once
 // String lists (TStrings and TStringList) and the base object of the class library.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ public:
     std::string Strings(int index) const { return Get(index); }
     TObject* Objects(int index) const { return GetObject(index); }
 
-    // name=value pairs. Names and IndexOfName compare with letter case ignored.
+    // name=value pairs; names compare as the list compares strings (letter case ignored by default).
     std::string Names(int index) const;          // before the first "="; "" without one
     std::string ValueFromIndex(int index) const;  // after the first "="
     std::string Values(const std::string& name) const;  // "" when absent
@@ -93,6 +94,7 @@ public:
     TStringList() = default;
     explicit TStringList(bool ownsObjects) : FOwnsObjects(ownsObjects) {}
     TStringList(std::initializer_list<std::string> items);
+    // Copies share the objects and never own them.
     TStringList(const TStringList& other);
     TStringList& operator=(const TStringList& other);
     ~TStringList() override;
@@ -107,11 +109,14 @@ public:
     void InsertObject(int index, const std::string& s, TObject* obj) override;
     void Delete(int index) override;
     void Clear() override;
-    // Sorted lists insert in order and apply Duplicates; dupIgnore returns the existing index.
+    // Sorted lists insert in order and apply Duplicates; dupIgnore returns the existing index and
+    // leaves obj with the caller.
     int Add(const std::string& s) override;
     int AddObject(const std::string& s, TObject* obj) override;
     int IndexOf(const std::string& s) const override;
     void Exchange(int a, int b) override;
+    // Takes the strings and object pointers of other; an owning list then owns those objects, so
+    // assign into one only from a list that does not own them.
     void Assign(const TStrings& other) override;
 
     // Binary search of a sorted list (linear otherwise): true when found; index is the position

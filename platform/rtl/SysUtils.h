@@ -183,8 +183,8 @@ std::string IncludeTrailingPathDelimiter(std::string_view s);
 // Removes one trailing "/" (also from "/", giving "").
 std::string ExcludeTrailingPathDelimiter(std::string_view s);
 // destName relative to the folder of the FILE baseName (a base ending in "/" is a folder);
-// folders compare with ASCII case ignored; "../" for every level up. When the two share no
-// leading folder the result is destName unchanged.
+// folders compare with ASCII case ignored; "../" for every level up. When one name is absolute
+// and the other is not, the result is destName unchanged.
 std::string ExtractRelativePath(std::string_view baseName, std::string_view destName);
 // Absolute (relative names against the current folder) with "." and ".." resolved lexically and
 // repeated "/" collapsed. A trailing "/" is kept.
