@@ -211,6 +211,14 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     }
 }
 
+void TComponent::SetParentComponent(TComponent*) {}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>& proc, const TComponent* root) const {
+    if (root != this) return;
+    for (TComponent* c : FComponents)
+        if (!c->HasParent()) proc(c);
+}
+
 void TComponent::SetDesigning(bool value, bool setChildren) {
     if (value)
         FComponentState.Include(csDesigning);
@@ -225,7 +233,9 @@ void TComponent::BeginLoading() {
     FComponentState.Include(csReading);
 }
 
-void TComponent::Loaded() {
+void TComponent::Loaded() { EndLoading(); }
+
+void TComponent::EndLoading() {
     FComponentState.Exclude(csLoading);
     FComponentState.Exclude(csReading);
 }

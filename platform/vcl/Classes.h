@@ -119,11 +119,22 @@ public:
     void SetDesigning(bool value, bool setChildren = true);
     // Readers: set csLoading and csReading while properties are set, then call Loaded.
     void BeginLoading();
-    virtual void Loaded();  // clears csLoading and csReading
+    virtual void Loaded();  // clears csLoading and csReading (EndLoading)
+    void EndLoading();      // only clears the flags: a load that failed half way
 
     // Called on the owner when a component is inserted or removed, on every owned component in
     // turn (so siblings learn of each other), and on free-notification links with opRemove.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+    // The nesting of form resources, which need not be the ownership: a control's parent. The
+    // base has none. Readers call SetParentComponent with the object the text nests this one in
+    // (the root for top-level objects); writers nest by GetParentComponent and GetChildren.
+    virtual bool HasParent() const { return false; }
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* value);
+    // The components written inside this one, in order. The base: for the root, the owned
+    // components without a parent.
+    virtual void GetChildren(const std::function<void(TComponent*)>& proc, const TComponent* root) const;
 
 protected:
     void ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) const;
