@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 TEST(Assertions, MessageCarriesTextUnitAndLine) {
     try {
         QBR_ASSERT(false, "Value is read only");
@@ -10,6 +12,39 @@ TEST(Assertions, MessageCarriesTextUnitAndLine) {
         EXPECT_EQ(e.Text(), "Value is read only");
         EXPECT_EQ(e.Unit(), "SysUtilsTest");
         EXPECT_GT(e.Line(), 0);
-        EXPECT_NE(std::string(e.what()).find("SysUtilsTest"), std::string::npos);
+        EXPECT_EQ(std::string(e.what()), "Value is read only (SysUtilsTest, line " + std::to_string(e.Line()) + ")");
+    }
+}
+
+TEST(Assertions, TrueConditionDoesNotRaise) { EXPECT_NO_THROW(QBR_ASSERT(true, "never")); }
+
+TEST(OSErrors, RaiseLastOSErrorCarriesCodeAndSystemText) {
+    try {
+        RaiseLastOSError(ENOENT);
+        FAIL() << "no exception";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.ErrorCode(), ENOENT);
+        EXPECT_EQ(e.Message(), "System Error.  Code: " + std::to_string(ENOENT) + ".\n" + SysErrorMessage(ENOENT));
+    }
+    EXPECT_EQ(SysErrorMessage(ENOENT), "No such file or directory");
+}
+
+TEST(OSErrors, CodeZeroHasTheGenericText) {
+    try {
+        RaiseLastOSError(0);
+        FAIL() << "no exception";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.ErrorCode(), 0);
+        EXPECT_STREQ(e.what(), "A call to an OS function failed");
+    }
+}
+
+TEST(OSErrors, RaiseLastOSErrorReadsErrno) {
+    errno = EACCES;
+    try {
+        RaiseLastOSError();
+        FAIL() << "no exception";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.ErrorCode(), EACCES);
     }
 }
