@@ -1,0 +1,1302 @@
+#include "vcl/FormResource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+[[noreturn]] void ParseError(const std::string& msg, int line) {
+    throw EReadError(msg + " on line " + std::to_string(line), line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encodings
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The code point of one UTF-8 sequence at s[i]; advances i. Returns false for a bad sequence.
+bool DecodeUtf8(const std::string& s, size_t& i, uint32_t& cp) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    if (b < 0x80) {
+        cp = b;
+    } else if ((b & 0xE0) == 0xC0) {
+        cp = b & 0x1F;
+        extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+        cp = b & 0x07;
+        extra = 3;
+    } else {
+        return false;
+    }
+    if (i + static_cast<size_t>(extra) >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+        auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((c & 0xC0) != 0x80) return false;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += static_cast<size_t>(extra) + 1;
+    return true;
+}
+
+bool IsValidUtf8(const std::string& s) {
+    size_t i = 0;
+    uint32_t cp = 0;
+    while (i < s.size())
+        if (!DecodeUtf8(s, i, cp)) return false;
+    return true;
+}
+
+// Windows-1252 (the IDE's Western code page) to Unicode.
+uint32_t Cp1252(unsigned char b) {
+    static const uint16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
+}
+
+std::string Cp1252ToUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 8);
+    for (char c : s) AppendUtf8(out, Cp1252(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class TParser {
+public:
+    explicit TParser(const std::string& text) : FText(text) {}
+
+    TDfmObject ParseRoot() {
+        SkipBlanks();
+        if (AtEnd()) ParseError("The form text is empty", FLine);
+        TDfmObject root = ParseObject(0);
+        SkipBlanks();
+        if (!AtEnd()) ParseError("Text after the end of the root object", FLine);
+        return root;
+    }
+
+private:
+    static constexpr int MaxDepth = 200;
+
+    bool AtEnd() const { return FPos >= FText.size(); }
+    char Peek(size_t ahead = 0) const { return FPos + ahead < FText.size() ? FText[FPos + ahead] : '\0'; }
+
+    void SkipBlanks() {
+        while (!AtEnd()) {
+            char c = FText[FPos];
+            if (c == '\n') {
+                ++FLine;
+            } else if (static_cast<unsigned char>(c) > ' ') {
+                break;
+            }
+            ++FPos;
+        }
+    }
+
+    void Expect(char c, const char* what) {
+        SkipBlanks();
+        if (Peek() != c) ParseError(std::string(what) + " expected", FLine);
+        ++FPos;
+    }
+
+    std::string ReadIdent(const char* what) {
+        SkipBlanks();
+        if (!IsIdentStart(Peek())) ParseError(std::string(what) + " expected", FLine);
+        size_t start = FPos;
+        while (IsIdentChar(Peek())) ++FPos;
+        return FText.substr(start, FPos - start);
+    }
+
+    // Name or Name.Name.Name, without blanks inside.
+    std::string ReadQualifiedIdent(const char* what) {
+        std::string name = ReadIdent(what);
+        while (Peek() == '.' && IsIdentStart(Peek(1))) {
+            ++FPos;
+            size_t start = FPos;
+            while (IsIdentChar(Peek())) ++FPos;
+            name += "." + FText.substr(start, FPos - start);
+        }
+        if (Peek() == '.') ParseError("Identifier expected after '.'", FLine);
+        return name;
+    }
+
+    bool PeekKeyword(const char* word) {
+        SkipBlanks();
+        size_t n = std::char_traits<char>::length(word);
+        if (FPos + n > FText.size()) return false;
+        if (!SameName(FText.substr(FPos, n), word)) return false;
+        return !IsIdentChar(Peek(n)) && Peek(n) != '.';
+    }
+
+    bool PeekObjectStart() { return PeekKeyword("object") || PeekKeyword("inherited") || PeekKeyword("inline"); }
+
+    TDfmObject ParseObject(int depth) {
+        if (depth > MaxDepth) ParseError("Objects nested too deeply", FLine);
+        TDfmObject obj;
+        SkipBlanks();
+        obj.Line = FLine;
+        std::string kw = ReadIdent("'object'");
+        if (SameName(kw, "object"))
+            obj.Kind = okObject;
+        else if (SameName(kw, "inherited"))
+            obj.Kind = okInherited;
+        else if (SameName(kw, "inline"))
+            obj.Kind = okInline;
+        else
+            ParseError("'object' expected but '" + kw + "' found", obj.Line);
+        std::string first = ReadIdent("Object name or class name");
+        SkipBlanks();
+        if (Peek() == ':') {
+            ++FPos;
+            obj.Name = first;
+            obj.ClassName = ReadIdent("Class name");
+        } else {
+            obj.ClassName = first;
+        }
+        SkipBlanks();
+        if (Peek() == '[') {
+            ++FPos;
+            SkipBlanks();
+            TDfmValue v = ParseNumber();
+            if (v.Kind != TDfmValue::dvInteger) ParseError("Integer expected", FLine);
+            obj.HasIndex = true;
+            obj.Index = static_cast<int>(v.Int);
+            Expect(']', "']'");
+        }
+        for (;;) {
+            SkipBlanks();
+            if (AtEnd()) ParseError("'end' expected for " + (obj.Name.empty() ? obj.ClassName : obj.Name), FLine);
+            if (PeekKeyword("end")) {
+                FPos += 3;
+                break;
+            }
+            if (PeekObjectStart())
+                obj.Children.push_back(ParseObject(depth + 1));
+            else
+                obj.Properties.push_back(ParseProperty(depth));
+        }
+        return obj;
+    }
+
+    TDfmProperty ParseProperty(int depth) {
+        TDfmProperty p;
+        SkipBlanks();
+        p.Line = FLine;
+        p.Name = ReadQualifiedIdent("Property name");
+        Expect('=', "'='");
+        p.Value = ParseValue(depth + 1);
+        return p;
+    }
+
+    TDfmValue ParseValue(int depth) {
+        if (depth > MaxDepth) ParseError("Values nested too deeply", FLine);
+        SkipBlanks();
+        int line = FLine;
+        char c = Peek();
+        TDfmValue v;
+        if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
+            v = ParseNumber();
+        } else if (c == '\'' || c == '#') {
+            v = ParseString();
+        } else if (c == '[') {
+            v = ParseSet();
+        } else if (c == '(') {
+            ++FPos;
+            v.Kind = TDfmValue::dvList;
+            for (;;) {
+                SkipBlanks();
+                if (AtEnd()) ParseError("')' expected", FLine);
+                if (Peek() == ')') {
+                    ++FPos;
+                    break;
+                }
+                v.Items.push_back(ParseValue(depth + 1));
+            }
+        } else if (c == '{') {
+            v = ParseBinary();
+        } else if (c == '<') {
+            v = ParseCollection(depth);
+        } else if (IsIdentStart(c)) {
+            v.Kind = TDfmValue::dvIdent;
+            v.Str = ReadQualifiedIdent("Identifier");
+        } else if (AtEnd()) {
+            ParseError("Property value expected", line);
+        } else {
+            ParseError(std::string("Invalid property value starting with '") + c + "'", line);
+        }
+        v.Line = line;
+        return v;
+    }
+
+    TDfmValue ParseNumber() {
+        TDfmValue v;
+        int line = FLine;
+        bool negative = false;
+        if (Peek() == '-' || Peek() == '+') {
+            negative = Peek() == '-';
+            ++FPos;
+        }
+        if (Peek() == '$') {
+            ++FPos;
+            uint64_t value = 0;
+            int digits = 0;
+            while (HexDigit(Peek()) >= 0) {
+                if (digits >= 16) ParseError("Hexadecimal number too large", line);
+                value = value * 16 + static_cast<uint64_t>(HexDigit(Peek()));
+                ++FPos;
+                ++digits;
+            }
+            if (digits == 0) ParseError("Hexadecimal digits expected", line);
+            if (IsIdentChar(Peek())) ParseError("Invalid number", line);
+            v.Kind = TDfmValue::dvInteger;
+            // $FFFFFFFF is how 32-bit values like clNone and $80000000 appear; keep them as the
+            // signed values the properties hold.
+            int64_t sv = digits <= 8 ? static_cast<int32_t>(static_cast<uint32_t>(value)) : static_cast<int64_t>(value);
+            v.Int = negative ? -sv : sv;
+            return v;
+        }
+        size_t start = FPos;
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) ++FPos;
+        if (FPos == start) ParseError("Number expected", line);
+        bool isFloat = false;
+        if (Peek() == '.' && std::isdigit(static_cast<unsigned char>(Peek(1)))) {
+            isFloat = true;
+            ++FPos;
+            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++FPos;
+        }
+        if ((Peek() == 'e' || Peek() == 'E') &&
+            (std::isdigit(static_cast<unsigned char>(Peek(1))) ||
+             ((Peek(1) == '+' || Peek(1) == '-') && std::isdigit(static_cast<unsigned char>(Peek(2)))))) {
+            isFloat = true;
+            FPos += 2;
+            while (std::isdigit(static_cast<unsigned char>(Peek()))) ++FPos;
+        }
+        std::string digits = FText.substr(start, FPos - start);
+        char suffix = 0;
+        char s = static_cast<char>(std::tolower(static_cast<unsigned char>(Peek())));
+        if ((s == 's' || s == 'c' || s == 'd') && !IsIdentChar(Peek(1))) {
+            suffix = s;
+            isFloat = true;
+            ++FPos;
+        }
+        if (IsIdentChar(Peek())) ParseError("Invalid number", line);
+        if (isFloat) {
+            v.Kind = TDfmValue::dvFloat;
+            v.FloatSuffix = suffix;
+            v.Float = std::strtod(digits.c_str(), nullptr);
+            if (negative) v.Float = -v.Float;
+            if (!std::isfinite(v.Float)) ParseError("Number out of range", line);
+            return v;
+        }
+        v.Kind = TDfmValue::dvInteger;
+        uint64_t u = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), u);
+        (void)ptr;
+        uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+        if (ec != std::errc() || u > limit) ParseError("Integer out of range", line);
+        v.Int = negative ? static_cast<int64_t>(0 - u) : static_cast<int64_t>(u);
+        return v;
+    }
+
+    TDfmValue ParseString() {
+        TDfmValue v;
+        v.Kind = TDfmValue::dvString;
+        int line = FLine;
+        for (;;) {
+            bool any = false;
+            for (;;) {
+                char c = Peek();
+                if (c == '\'') {
+                    any = true;
+                    ++FPos;
+                    for (;;) {
+                        if (AtEnd() || Peek() == '\n' || Peek() == '\r') ParseError("Unterminated string", line);
+                        char d = FText[FPos++];
+                        if (d == '\'') {
+                            if (Peek() == '\'') {
+                                v.Str += '\'';
+                                ++FPos;
+                                continue;
+                            }
+                            break;
+                        }
+                        v.Str += d;
+                    }
+                } else if (c == '#') {
+                    any = true;
+                    ++FPos;
+                    uint64_t code = 0;
+                    int digits = 0;
+                    if (Peek() == '$') {
+                        ++FPos;
+                        while (HexDigit(Peek()) >= 0 && digits < 9) {
+                            code = code * 16 + static_cast<uint64_t>(HexDigit(Peek()));
+                            ++FPos;
+                            ++digits;
+                        }
+                    } else {
+                        while (std::isdigit(static_cast<unsigned char>(Peek())) && digits < 9) {
+                            code = code * 10 + static_cast<uint64_t>(Peek() - '0');
+                            ++FPos;
+                            ++digits;
+                        }
+                    }
+                    if (digits == 0) ParseError("Character code expected after '#'", FLine);
+                    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+                        ParseError("Invalid character code #" + std::to_string(code), FLine);
+                    uint32_t cp = code < 256 ? Cp1252(static_cast<unsigned char>(code)) : static_cast<uint32_t>(code);
+                    AppendUtf8(v.Str, cp);
+                } else {
+                    break;
+                }
+            }
+            if (!any) ParseError("String expected after '+'", FLine);
+            size_t save = FPos;
+            int saveLine = FLine;
+            SkipBlanks();
+            if (Peek() != '+') {
+                FPos = save;
+                FLine = saveLine;
+                break;
+            }
+            ++FPos;
+            SkipBlanks();
+        }
+        return v;
+    }
+
+    TDfmValue ParseSet() {
+        TDfmValue v;
+        v.Kind = TDfmValue::dvSet;
+        ++FPos;
+        SkipBlanks();
+        if (Peek() == ']') {
+            ++FPos;
+            return v;
+        }
+        for (;;) {
+            v.Names.push_back(ReadIdent("Set element"));
+            SkipBlanks();
+            if (Peek() == ']') {
+                ++FPos;
+                return v;
+            }
+            if (Peek() != ',') ParseError("',' or ']' expected", FLine);
+            ++FPos;
+        }
+    }
+
+    TDfmValue ParseBinary() {
+        TDfmValue v;
+        v.Kind = TDfmValue::dvBinary;
+        int line = FLine;
+        ++FPos;
+        int pending = -1;
+        for (;;) {
+            SkipBlanks();
+            if (AtEnd()) ParseError("'}' expected", line);
+            char c = FText[FPos++];
+            if (c == '}') break;
+            int d = HexDigit(c);
+            if (d < 0) ParseError("Invalid binary data", FLine);
+            if (pending < 0) {
+                pending = d;
+            } else {
+                v.Str += static_cast<char>(pending * 16 + d);
+                pending = -1;
+            }
+        }
+        if (pending >= 0) ParseError("Odd number of digits in binary data", line);
+        return v;
+    }
+
+    TDfmValue ParseCollection(int depth) {
+        TDfmValue v;
+        v.Kind = TDfmValue::dvCollection;
+        ++FPos;
+        for (;;) {
+            SkipBlanks();
+            if (AtEnd()) ParseError("'>' expected", FLine);
+            if (Peek() == '>') {
+                ++FPos;
+                return v;
+            }
+            if (!PeekKeyword("item")) ParseError("'item' expected", FLine);
+            TDfmItem item;
+            item.Line = FLine;
+            FPos += 4;
+            SkipBlanks();
+            if (Peek() == '[') {
+                ++FPos;
+                SkipBlanks();
+                TDfmValue order = ParseNumber();
+                if (order.Kind != TDfmValue::dvInteger) ParseError("Integer expected", FLine);
+                item.HasOrder = true;
+                item.Order = order.Int;
+                Expect(']', "']'");
+            }
+            for (;;) {
+                SkipBlanks();
+                if (AtEnd()) ParseError("'end' expected for the collection item", FLine);
+                if (PeekKeyword("end")) {
+                    FPos += 3;
+                    break;
+                }
+                item.Properties.push_back(ParseProperty(depth + 1));
+            }
+            v.CollectionItems.push_back(std::move(item));
+        }
+    }
+
+    const std::string& FText;
+    size_t FPos = 0;
+    int FLine = 1;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+std::string FloatText(double f, char suffix) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
+    std::string s = ec == std::errc() ? std::string(buf, end) : std::to_string(f);
+    if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+    // "1e+20" would read back as an identifier after the digits; spell the exponent fully.
+    size_t e = s.find_first_of("eE");
+    if (e != std::string::npos && s.find('.') == std::string::npos) s.insert(e, ".0");
+    if (suffix != 0) s += suffix;
+    return s;
+}
+
+// The pieces of a string literal: quoted runs and #codes, split where a line may break.
+std::vector<std::string> StringPieces(const std::string& s) {
+    std::vector<std::string> pieces;
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty()) pieces.push_back("'" + run + "'");
+        run.clear();
+    };
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b >= 32 && b < 127) {
+            run += b == '\'' ? "''" : std::string(1, static_cast<char>(b));
+            ++i;
+            if (run.size() >= 64) flush();
+            continue;
+        }
+        flush();
+        uint32_t cp = 0;
+        size_t j = i;
+        if (DecodeUtf8(s, j, cp)) {
+            i = j;
+        } else {
+            cp = b;
+            ++i;
+        }
+        pieces.push_back("#" + std::to_string(cp));
+    }
+    flush();
+    if (pieces.empty()) pieces.push_back("''");
+    return pieces;
+}
+
+std::string Indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
+
+void WriteValue(std::string& out, const TDfmValue& v, int level);
+
+void WriteProperties(std::string& out, const std::vector<TDfmProperty>& props, int level) {
+    for (const auto& p : props) {
+        out += Indent(level) + p.Name + " = ";
+        WriteValue(out, p.Value, level);
+        out += "\n";
+    }
+}
+
+void WriteValue(std::string& out, const TDfmValue& v, int level) {
+    switch (v.Kind) {
+    case TDfmValue::dvInteger: out += std::to_string(v.Int); break;
+    case TDfmValue::dvFloat: out += FloatText(v.Float, v.FloatSuffix); break;
+    case TDfmValue::dvIdent: out += v.Str; break;
+    case TDfmValue::dvString: {
+        // Delphi's layout: pieces joined without blanks, a long text continued with " +" on the
+        // next line, one level deeper.
+        size_t lineStart = out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1;
+        size_t col = out.size() - lineStart;
+        bool first = true;
+        for (const auto& piece : StringPieces(v.Str)) {
+            if (!first && col + piece.size() > 64 + static_cast<size_t>(level) * 2 + 8) {
+                out += " +\n" + Indent(level + 1);
+                col = static_cast<size_t>(level + 1) * 2;
+            }
+            out += piece;
+            col += piece.size();
+            first = false;
+        }
+        break;
+    }
+    case TDfmValue::dvSet: {
+        out += "[";
+        for (size_t i = 0; i < v.Names.size(); ++i) out += (i ? ", " : "") + v.Names[i];
+        out += "]";
+        break;
+    }
+    case TDfmValue::dvList: {
+        out += "(";
+        for (const auto& item : v.Items) {
+            out += "\n" + Indent(level + 1);
+            WriteValue(out, item, level + 1);
+        }
+        out += ")";
+        break;
+    }
+    case TDfmValue::dvBinary: {
+        static const char* hex = "0123456789ABCDEF";
+        out += "{";
+        for (size_t i = 0; i < v.Str.size(); ++i) {
+            if (i % 32 == 0) out += "\n" + Indent(level + 1);
+            auto b = static_cast<unsigned char>(v.Str[i]);
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+        out += "}";
+        break;
+    }
+    case TDfmValue::dvCollection: {
+        out += "<";
+        for (const auto& item : v.CollectionItems) {
+            out += "\n" + Indent(level + 1) + "item";
+            if (item.HasOrder) out += " [" + std::to_string(item.Order) + "]";
+            out += "\n";
+            WriteProperties(out, item.Properties, level + 2);
+            out += Indent(level + 1) + "end";
+        }
+        out += ">";
+        break;
+    }
+    }
+}
+
+void WriteObject(std::string& out, const TDfmObject& obj, int level) {
+    static const char* const kinds[] = {"object", "inherited", "inline"};
+    out += Indent(level) + kinds[obj.Kind] + " ";
+    if (!obj.Name.empty()) out += obj.Name + ": ";
+    out += obj.ClassName;
+    if (obj.HasIndex) out += " [" + std::to_string(obj.Index) + "]";
+    out += "\n";
+    WriteProperties(out, obj.Properties, level + 1);
+    for (const auto& child : obj.Children) WriteObject(out, child, level + 1);
+    out += Indent(level) + "end\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct TResource {
+    std::string ClassName;
+    std::string Text;
+};
+
+std::map<std::string, TResource>& Resources() {
+    static std::map<std::string, TResource> resources;
+    return resources;
+}
+
+std::vector<std::string> SplitDots(const std::string& s) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t dot = s.find('.', start);
+        parts.push_back(s.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return parts;
+}
+
+std::string JoinDots(const std::vector<std::string>& parts, size_t from) {
+    std::string r;
+    for (size_t i = from; i < parts.size(); ++i) r += (i > from ? "." : "") + parts[i];
+    return r;
+}
+
+// The class name in the header of a form text: "object Form1: TForm1" gives TForm1.
+std::string HeaderClassName(const std::string& text) {
+    std::istringstream in(text);
+    std::string kw, first, second;
+    in >> kw >> first;
+    if (first.size() > 1 && first.back() == ':') {
+        in >> second;
+        return second;
+    }
+    if (first.find(':') != std::string::npos) return first.substr(first.find(':') + 1);
+    in >> second;
+    if (second == ":") {
+        std::string third;
+        in >> third;
+        return third;
+    }
+    return first;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TDfmValue TDfmValue::Integer(int64_t v) {
+    TDfmValue r;
+    r.Kind = dvInteger;
+    r.Int = v;
+    return r;
+}
+TDfmValue TDfmValue::String(std::string s) {
+    TDfmValue r;
+    r.Kind = dvString;
+    r.Str = std::move(s);
+    return r;
+}
+TDfmValue TDfmValue::Ident(std::string s) {
+    TDfmValue r;
+    r.Kind = dvIdent;
+    r.Str = std::move(s);
+    return r;
+}
+TDfmValue TDfmValue::Set(std::vector<std::string> names) {
+    TDfmValue r;
+    r.Kind = dvSet;
+    r.Names = std::move(names);
+    return r;
+}
+
+bool TDfmValue::operator==(const TDfmValue& o) const {
+    if (Kind != o.Kind) return false;
+    switch (Kind) {
+    case dvInteger: return Int == o.Int;
+    case dvFloat: return Float == o.Float && FloatSuffix == o.FloatSuffix;
+    case dvString:
+    case dvBinary: return Str == o.Str;
+    case dvIdent: return SameName(Str, o.Str);
+    case dvSet:
+        return Names.size() == o.Names.size() &&
+               std::equal(Names.begin(), Names.end(), o.Names.begin(), [](auto& a, auto& b) { return SameName(a, b); });
+    case dvList: return Items == o.Items;
+    case dvCollection: return CollectionItems == o.CollectionItems;
+    }
+    return false;
+}
+
+bool TDfmItem::operator==(const TDfmItem& o) const {
+    return Properties == o.Properties && HasOrder == o.HasOrder && (!HasOrder || Order == o.Order);
+}
+
+const TDfmProperty* TDfmObject::FindProperty(const std::string& name) const {
+    for (const auto& p : Properties)
+        if (SameName(p.Name, name)) return &p;
+    return nullptr;
+}
+
+const TDfmObject* TDfmObject::FindChild(const std::string& name) const {
+    for (const auto& c : Children) {
+        if (SameName(c.Name, name)) return &c;
+        if (const TDfmObject* deeper = c.FindChild(name)) return deeper;
+    }
+    return nullptr;
+}
+
+void TDfmObject::ForEach(const std::function<void(const TDfmObject&)>& proc) const {
+    proc(*this);
+    for (const auto& c : Children) c.ForEach(proc);
+}
+
+bool TDfmObject::operator==(const TDfmObject& o) const {
+    return Kind == o.Kind && Name == o.Name && ClassName == o.ClassName && HasIndex == o.HasIndex &&
+           (!HasIndex || Index == o.Index) && Properties == o.Properties && Children == o.Children;
+}
+
+TDfmObject ParseDfm(const std::string& input) {
+    if (input.size() >= 4 && input.compare(0, 4, "TPF0") == 0)
+        throw EReadError("This is a binary form file; only text form files can be read", 1);
+    if (!input.empty() && static_cast<unsigned char>(input[0]) == 0xFF)
+        throw EReadError("This is a binary or UTF-16 form file; only text form files can be read", 1);
+    if (input.find('\0') != std::string::npos)
+        throw EReadError("The form text contains a NUL byte; only text form files can be read", 1);
+    std::string text = input;
+    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
+    TParser parser(text);
+    return parser.ParseRoot();
+}
+
+TDfmObject ParseDfmFile(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw EReadError("Cannot open form file " + fileName, 0);
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    try {
+        return ParseDfm(buf.str());
+    } catch (const EReadError& e) {
+        throw EReadError(fileName + ": " + e.Message(), e.Line());
+    }
+}
+
+std::string WriteDfm(const TDfmObject& root) {
+    std::string out;
+    WriteObject(out, root, 0);
+    return out;
+}
+
+void WriteDfmFile(const std::string& fileName, const TDfmObject& root) {
+    std::string text = WriteDfm(root);
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out) throw EFilerError("Cannot create form file " + fileName);
+    out << text;
+    out.close();
+    if (!out) throw EFilerError("Cannot write form file " + fileName);
+}
+
+std::string DfmValueText(const TDfmValue& value) {
+    std::string out;
+    WriteValue(out, value, 0);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void TDfmLoader::Report(TDfmLoadError::TKind kind, const std::string& objName, const std::string& prop,
+                        const std::string& detail, int line, const std::string& className) {
+    TDfmLoadError e;
+    e.Kind = kind;
+    e.Line = line;
+    e.ObjectName = objName;
+    e.PropertyName = prop;
+    e.ClassName = className;
+    if (prop.empty())
+        e.Message = detail;
+    else
+        e.Message = "Error reading " + objName + "." + prop + ": " + detail;
+    if (OnError) {
+        OnError(e);
+        return;
+    }
+    throw EReadError(e.Message + " on line " + std::to_string(line), line);
+}
+
+TComponent* TDfmLoader::Load(const TDfmObject& tree, TComponent* owner) {
+    const TClassInfo* cls = GetClass(tree.ClassName);
+    if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
+        Report(TDfmLoadError::leUnknownClass, tree.Name, "", "Class " + tree.ClassName + " not found", tree.Line,
+               tree.ClassName);
+        return nullptr;
+    }
+    TComponent* root = CreateComponent(*cls, owner);
+    try {
+        LoadInto(root, tree);
+    } catch (...) {
+        delete root;
+        throw;
+    }
+    return root;
+}
+
+void TDfmLoader::LoadInto(TComponent* root, const TDfmObject& tree) {
+    FFixups.clear();
+    FLoaded.clear();
+    try {
+        root->BeginLoading();
+        FLoaded.push_back(root);
+        if (root->Name().empty() && !tree.Name.empty()) {
+            // Another root of the same name under the same owner gets a numbered name.
+            std::string name = tree.Name;
+            for (int n = 1; root->Owner() != nullptr && root->Owner()->FindComponent(name) != nullptr; ++n)
+                name = tree.Name + "_" + std::to_string(n);
+            try {
+                root->SetName(name);
+            } catch (const Exception& e) {
+                Report(TDfmLoadError::leBadName, tree.Name, "", e.Message(), tree.Line);
+            }
+        }
+        ReadObject(root, tree, root);
+        for (const TFixup& f : FFixups) {
+            TComponent* target = FindReference(f.Reference, root);
+            if (target == nullptr) {
+                // A reference into another module that is not loaded (yet) is no fault of this
+                // text: only a handler that asked for every report hears of it.
+                bool other = f.Reference.find('.') != std::string::npos &&
+                             !SameName(SplitDots(f.Reference)[0], root->Name());
+                if (!other || OnError)
+                    Report(TDfmLoadError::leUnknownReference, f.ObjectName, f.Prop->Name,
+                           "Component " + f.Reference + " not found", f.Line);
+                continue;
+            }
+            try {
+                SetPropValue(f.Target, *f.Prop, TPropValue::Object(target));
+            } catch (const Exception& e) {
+                Report(TDfmLoadError::leBadValue, f.ObjectName, f.Prop->Name, e.Message(), f.Line);
+            }
+        }
+    } catch (...) {
+        for (TComponent* c : FLoaded) c->EndLoading();
+        FLoaded.clear();
+        FFixups.clear();
+        throw;
+    }
+    std::vector<TComponent*> loaded;
+    loaded.swap(FLoaded);
+    FFixups.clear();
+    for (TComponent* c : loaded) c->Loaded();
+}
+
+void TDfmLoader::ReadObject(TComponent* instance, const TDfmObject& node, TComponent* root) {
+    std::string name = node.Name.empty() ? instance->Name() : node.Name;
+    for (const auto& p : node.Properties) ReadProperty(instance, name, p, root);
+    ReadChildren(instance, node, root);
+}
+
+void TDfmLoader::ReadChildren(TComponent* parent, const TDfmObject& node, TComponent* root) {
+    for (const auto& child : node.Children) {
+        TComponent* c = nullptr;
+        TComponent* lookupRoot = root;
+        if (child.Kind == okInherited) {
+            c = root->FindComponent(child.Name);
+            if (c == nullptr) {
+                Report(TDfmLoadError::leNoAncestor, child.Name, "", "Ancestor for '" + child.Name + "' not found",
+                       child.Line, child.ClassName);
+                continue;
+            }
+        } else {
+            const TClassInfo* cls = GetClass(child.ClassName);
+            if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
+                Report(TDfmLoadError::leUnknownClass, child.Name, "", "Class " + child.ClassName + " not found",
+                       child.Line, child.ClassName);
+                continue;
+            }
+            try {
+                c = CreateComponent(*cls, root);
+            } catch (const Exception& e) {
+                Report(TDfmLoadError::leUnknownClass, child.Name, "", e.Message(), child.Line, child.ClassName);
+                continue;
+            }
+            c->BeginLoading();
+            FLoaded.push_back(c);
+            try {
+                c->SetName(child.Name);
+            } catch (const Exception& e) {
+                Report(TDfmLoadError::leBadName, child.Name, "", e.Message(), child.Line);
+            }
+            if (child.Kind == okInline) {
+                // A frame brings its own layout; the text then changes it like an inherited form.
+                TDfmLoader inner;
+                inner.OnError = OnError;
+                inner.OnFindMethod = OnFindMethod;
+                inner.OnFindGlobalComponent = OnFindGlobalComponent;
+                InitInheritedComponent(c, nullptr, &inner);
+                c->BeginLoading();
+                lookupRoot = c;
+            }
+        }
+        try {
+            c->SetParentComponent(parent);
+        } catch (const Exception& e) {
+            Report(TDfmLoadError::leBadValue, child.Name, "Parent", e.Message(), child.Line);
+        }
+        ReadObject(c, child, lookupRoot);
+    }
+}
+
+void TDfmLoader::ReadProperty(TPersistent* obj, const std::string& objName, const TDfmProperty& prop, TComponent* root) {
+    std::vector<std::string> parts = SplitDots(prop.Name);
+    TPersistent* cur = obj;
+    std::string curName = objName;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        bool last = i + 1 == parts.size();
+        const TPropInfo* info = cur->ClassType()->FindProperty(parts[i]);
+        std::string rest = JoinDots(parts, i);
+        if (info != nullptr && info->Strings && (last || (i + 2 == parts.size() && SameName(parts[i + 1], "Strings")))) {
+            if (prop.Value.Kind != TDfmValue::dvList) {
+                Report(TDfmLoadError::leBadValue, objName, prop.Name, "A list of strings expected", prop.Line);
+                return;
+            }
+            TStrings* list = info->Strings(cur);
+            if (list == nullptr) return;
+            std::vector<std::string> lines;
+            for (const auto& item : prop.Value.Items) {
+                if (item.Kind != TDfmValue::dvString && item.Kind != TDfmValue::dvIdent) {
+                    Report(TDfmLoadError::leBadValue, objName, prop.Name, "A list of strings expected", item.Line);
+                    return;
+                }
+                lines.push_back(item.Str);
+            }
+            list->BeginUpdate();
+            list->Clear();
+            for (const auto& l : lines) list->Add(l);
+            list->EndUpdate();
+            return;
+        }
+        if (info != nullptr && last) {
+            SetValue(cur, objName, *info, prop.Name, prop.Value, root, prop.Line);
+            return;
+        }
+        TPersistent* sub = nullptr;
+        if (info != nullptr && info->Kind == tkClass && info->Get) {
+            try {
+                sub = dynamic_cast<TPersistent*>(info->Get(cur).Obj);
+            } catch (const Exception&) {
+                sub = nullptr;
+            }
+            if (dynamic_cast<TComponent*>(sub) != nullptr) sub = nullptr;  // a reference, not a part
+        }
+        if (sub == nullptr) {
+            bool taken = false;
+            try {
+                taken = cur->ReadExtraProperty(rest, prop.Value, root);
+            } catch (const Exception& e) {
+                Report(TDfmLoadError::leBadValue, objName, prop.Name, e.Message(), prop.Line);
+                return;
+            }
+            if (!taken)
+                Report(TDfmLoadError::leUnknownProperty, objName, prop.Name, "Property " + prop.Name + " does not exist",
+                       prop.Line);
+            return;
+        }
+        cur = sub;
+        curName += "." + parts[i];
+    }
+}
+
+void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TPropInfo& info, const std::string& path,
+                          const TDfmValue& value, TComponent* root, int line) {
+    try {
+        if (info.Kind == tkClass) {
+            if (value.Kind == TDfmValue::dvCollection) {
+                auto* coll = info.Get ? dynamic_cast<TCollection*>(info.Get(obj).Obj) : nullptr;
+                if (coll == nullptr) {
+                    Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is not a collection", line);
+                    return;
+                }
+                ReadCollection(coll, objName, path, value, root);
+                return;
+            }
+            if (value.Kind == TDfmValue::dvIdent) {
+                if (!info.Set) {
+                    Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
+                    return;
+                }
+                if (SameName(value.Str, "nil"))
+                    SetPropValue(obj, info, TPropValue::Object(nullptr));
+                else
+                    FFixups.push_back(TFixup{obj, &info, value.Str, objName, line});
+                return;
+            }
+            if (obj->ReadExtraProperty(path.substr(path.find_last_of('.') == std::string::npos ? 0 : path.find_last_of('.') + 1),
+                                       value, root))
+                return;
+            Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
+            return;
+        }
+        if (info.Kind == tkMethod) {
+            if (value.Kind != TDfmValue::dvIdent) {
+                Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
+                return;
+            }
+            if (!info.Set) {
+                Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
+                return;
+            }
+            std::any handler;
+            if (OnFindMethod) {
+                handler = OnFindMethod(value.Str, root, info);
+            } else if (const TMethodInfo* m = root->ClassType()->FindMethod(value.Str)) {
+                handler = m->Bind(root);
+            }
+            if (!handler.has_value()) {
+                Report(TDfmLoadError::leMissingHandler, objName, path,
+                       "The " + objName + "." + info.Name + " method " + value.Str + " does not exist", line);
+                return;
+            }
+            SetPropValue(obj, info, TPropValue::Method(value.Str, std::move(handler)));
+            return;
+        }
+        TPropValue v;
+        switch (value.Kind) {
+        case TDfmValue::dvInteger: v = TPropValue::Ordinal(value.Int); break;
+        case TDfmValue::dvFloat: v = TPropValue::FloatValue(value.Float); break;
+        case TDfmValue::dvString: v = TPropValue::String(value.Str); break;
+        case TDfmValue::dvIdent: v = TPropValue::Ident(value.Str); break;
+        case TDfmValue::dvSet: v = TPropValue::Set(value.Names); break;
+        default:
+            if (obj->ReadExtraProperty(info.Name, value, root)) return;
+            Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
+            return;
+        }
+        if (!info.Set) {
+            Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
+            return;
+        }
+        SetPropValue(obj, info, v);
+    } catch (const EReadError&) {
+        throw;
+    } catch (const Exception& e) {
+        Report(TDfmLoadError::leBadValue, objName, path, e.Message(), line);
+    } catch (const std::exception& e) {
+        Report(TDfmLoadError::leBadValue, objName, path, e.what(), line);
+    }
+}
+
+void TDfmLoader::ReadCollection(TCollection* collection, const std::string& objName, const std::string& path,
+                                const TDfmValue& value, TComponent* root) {
+    collection->BeginUpdate();
+    try {
+        collection->Clear();
+        for (size_t i = 0; i < value.CollectionItems.size(); ++i) {
+            const TDfmItem& item = value.CollectionItems[i];
+            TCollectionItem* ci = collection->Add();
+            std::string itemName = objName + "." + path + "[" + std::to_string(i) + "]";
+            for (const auto& p : item.Properties) ReadProperty(ci, itemName, p, root);
+        }
+    } catch (...) {
+        collection->EndUpdate();
+        throw;
+    }
+    collection->EndUpdate();
+}
+
+TComponent* TDfmLoader::FindReference(const std::string& name, TComponent* root) const {
+    std::vector<std::string> parts = SplitDots(name);
+    TComponent* c = nullptr;
+    size_t i = 1;
+    if (SameName(parts[0], root->Name()) && !root->Name().empty()) {
+        c = root;
+    } else if (TComponent* own = root->FindComponent(parts[0])) {
+        c = own;
+    } else if (OnFindGlobalComponent) {
+        c = OnFindGlobalComponent(parts[0]);
+    }
+    for (; c != nullptr && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
+    return c;
+}
+
+std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree) {
+    std::vector<TDfmLoadError> errors;
+    const TClassInfo* rootClass = GetClass(tree.ClassName);
+    tree.ForEach([&](const TDfmObject& obj) {
+        const TClassInfo* cls = GetClass(obj.ClassName);
+        if (cls == nullptr) {
+            TDfmLoadError e;
+            e.Kind = TDfmLoadError::leUnknownClass;
+            e.Message = "Class " + obj.ClassName + " not found";
+            e.Line = obj.Line;
+            e.ObjectName = obj.Name;
+            e.ClassName = obj.ClassName;
+            errors.push_back(e);
+            return;
+        }
+        for (const auto& p : obj.Properties) {
+            std::string first = SplitDots(p.Name)[0];
+            const TPropInfo* info = cls->FindProperty(first);
+            TDfmLoadError e;
+            e.Line = p.Line;
+            e.ObjectName = obj.Name;
+            e.PropertyName = p.Name;
+            if (info == nullptr) {
+                e.Kind = TDfmLoadError::leUnknownProperty;
+                e.Message = "Error reading " + obj.Name + "." + p.Name + ": Property " + p.Name + " does not exist";
+                errors.push_back(e);
+            } else if (info->Kind == tkMethod && p.Value.Kind == TDfmValue::dvIdent && rootClass != nullptr &&
+                       rootClass->FindMethod(p.Value.Str) == nullptr) {
+                e.Kind = TDfmLoadError::leMissingHandler;
+                e.Message = "Error reading " + obj.Name + "." + p.Name + ": The " + obj.Name + "." + info->Name +
+                            " method " + p.Value.Str + " does not exist";
+                errors.push_back(e);
+            }
+        }
+    });
+    return errors;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing live components
+
+namespace {
+
+std::string ReferenceName(const TComponent* c, const TComponent* root) {
+    if (c == root) return root->Name();
+    if (c->Owner() == root) return c->Name();
+    if (c->Owner() != nullptr && !c->Owner()->Name().empty()) return c->Owner()->Name() + "." + c->Name();
+    return c->Name();
+}
+
+void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TDfmProperty>& out, const TComponent* root,
+             int depth) {
+    if (depth > 16) return;
+    for (const TPropInfo* p : obj->ClassType()->Properties()) {
+        std::string name = prefix + p->Name;
+        if (prefix.empty() && dynamic_cast<const TComponent*>(obj) != nullptr && SameName(p->Name, "Name")) continue;
+        if (p->Strings) {
+            TStrings* list = p->Strings(const_cast<TPersistent*>(obj));
+            if (list == nullptr || list->Count() == 0) continue;
+            TDfmValue v;
+            v.Kind = TDfmValue::dvList;
+            for (int i = 0; i < list->Count(); ++i) v.Items.push_back(TDfmValue::String(list->Get(i)));
+            out.push_back(TDfmProperty{name + ".Strings", v, 0});
+            continue;
+        }
+        if (!p->Get) continue;
+        if (p->Kind == tkClass) {
+            TObject* o = p->Get(obj).Obj;
+            if (o == nullptr) continue;
+            if (auto* c = dynamic_cast<const TComponent*>(o)) {
+                if (p->Set && !c->Name().empty()) out.push_back(TDfmProperty{name, TDfmValue::Ident(ReferenceName(c, root)), 0});
+            } else if (auto* coll = dynamic_cast<const TCollection*>(o)) {
+                if (coll->Count() == 0) continue;
+                TDfmValue v;
+                v.Kind = TDfmValue::dvCollection;
+                for (int i = 0; i < coll->Count(); ++i) {
+                    TDfmItem item;
+                    PropsOf(coll->Items(i), "", item.Properties, root, depth + 1);
+                    v.CollectionItems.push_back(std::move(item));
+                }
+                out.push_back(TDfmProperty{name, v, 0});
+            } else if (auto* sub = dynamic_cast<const TPersistent*>(o)) {
+                PropsOf(sub, name + ".", out, root, depth + 1);
+            }
+            continue;
+        }
+        if (!p->Set || p->Kind == tkMethod) continue;
+        TPropValue v = p->Get(obj);
+        if (IsOrdinalKind(p->Kind)) {
+            if (p->HasDefault && v.Int == p->Default) continue;
+            if (p->Kind == tkEnumeration && p->EnumType != nullptr) {
+                out.push_back(TDfmProperty{name, TDfmValue::Ident(p->EnumType->Name(v.Int)), 0});
+            } else if (p->Kind == tkSet && p->EnumType != nullptr) {
+                std::vector<std::string> names;
+                for (int i = 0; i < p->EnumType->Count() && i < 64; ++i)
+                    if (static_cast<uint64_t>(v.Int) & (uint64_t(1) << i)) names.push_back(p->EnumType->Name(i));
+                out.push_back(TDfmProperty{name, TDfmValue::Set(names), 0});
+            } else if (p->Kind == tkChar || p->Kind == tkWChar) {
+                std::string s;
+                AppendUtf8(s, static_cast<uint32_t>(v.Int));
+                out.push_back(TDfmProperty{name, TDfmValue::String(s), 0});
+            } else {
+                std::string ident;
+                if (p->Idents != nullptr && p->Idents->IntToIdent(v.Int, ident))
+                    out.push_back(TDfmProperty{name, TDfmValue::Ident(ident), 0});
+                else
+                    out.push_back(TDfmProperty{name, TDfmValue::Integer(v.Int), 0});
+            }
+        } else if (IsStringKind(p->Kind)) {
+            if (!v.Str.empty()) out.push_back(TDfmProperty{name, TDfmValue::String(v.Str), 0});
+        } else if (p->Kind == tkFloat) {
+            if (v.Float != 0) {
+                TDfmValue f;
+                f.Kind = TDfmValue::dvFloat;
+                f.Float = v.Float;
+                out.push_back(TDfmProperty{name, f, 0});
+            }
+        }
+    }
+    std::vector<TDfmProperty> extra;
+    obj->WriteExtraProperties(extra);
+    for (auto& e : extra) {
+        e.Name = prefix + e.Name;
+        out.push_back(std::move(e));
+    }
+}
+
+TDfmObject NodeOf(const TComponent* c, const TComponent* root, int depth) {
+    TDfmObject node;
+    node.Kind = okObject;
+    node.Name = c->Name();
+    node.ClassName = c->ClassName();
+    PropsOf(c, "", node.Properties, root, 0);
+    if (depth < 64)
+        c->GetChildren([&](TComponent* child) { node.Children.push_back(NodeOf(child, root, depth + 1)); }, root);
+    return node;
+}
+
+}  // namespace
+
+TDfmObject ComponentToDfm(const TComponent* root) { return NodeOf(root, root, 0); }
+
+// ---------------------------------------------------------------------------------------------
+// Registered resources
+
+void RegisterFormResource(const std::string& className, std::string text) {
+    std::string name = className.empty() ? HeaderClassName(text) : className;
+    Resources()[Lower(name)] = TResource{name, std::move(text)};
+}
+
+void RegisterFormResource(std::string text) { RegisterFormResource("", std::move(text)); }
+
+const std::string* FindFormResource(const std::string& className) {
+    auto it = Resources().find(Lower(className));
+    return it == Resources().end() ? nullptr : &it->second.Text;
+}
+
+std::vector<std::string> FormResourceClasses() {
+    std::vector<std::string> names;
+    for (const auto& [key, res] : Resources()) names.push_back(res.ClassName);
+    return names;
+}
+
+bool InitInheritedComponent(TComponent* instance, const TClassInfo* rootAncestor, TDfmLoader* loader) {
+    std::vector<const std::string*> texts;
+    for (const TClassInfo* c = instance->ClassType(); c != nullptr && c != rootAncestor; c = c->Parent())
+        if (const std::string* text = FindFormResource(c->Name())) texts.push_back(text);
+    if (texts.empty()) return false;
+    TDfmLoader own;
+    TDfmLoader& l = loader != nullptr ? *loader : own;
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) l.LoadInto(instance, ParseDfm(**it));
+    return true;
+}
