@@ -200,8 +200,8 @@ void TStrings::SetValue(const std::string& name, const std::string& value) {
 
 std::string TStrings::CommaText() const { return Delimited(*this, ',', '"'); }
 void TStrings::SetCommaText(const std::string& text) { ReadDelimited(*this, text, ',', '"'); }
-std::string TStrings::DelimitedText() const { return Delimited(*this, Delimiter, QuoteChar); }
-void TStrings::SetDelimitedText(const std::string& text) { ReadDelimited(*this, text, Delimiter, QuoteChar); }
+std::string TStrings::DelimitedText() const { return Delimited(*this, FDelimiter, FQuoteChar); }
+void TStrings::SetDelimitedText(const std::string& text) { ReadDelimited(*this, text, FDelimiter, FQuoteChar); }
 
 std::string TStrings::Text() const {
     std::string r;
@@ -273,8 +273,8 @@ TStringList::TStringList(const TStringList& other)
 TStringList& TStringList::operator=(const TStringList& other) {
     if (this != &other) {
         Clear();
-        Delimiter = other.Delimiter;
-        QuoteChar = other.QuoteChar;
+        SetDelimiter(other.Delimiter());
+        SetQuoteChar(other.QuoteChar());
         FSorted = other.FSorted;
         FDuplicates = other.FDuplicates;
         FCaseSensitive = other.FCaseSensitive;

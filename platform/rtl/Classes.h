@@ -69,8 +69,10 @@ public:
     void SetCommaText(const std::string& text);
     std::string DelimitedText() const;
     void SetDelimitedText(const std::string& text);
-    char Delimiter = ',';
-    char QuoteChar = '"';
+    char Delimiter() const { return FDelimiter; }
+    void SetDelimiter(char c) { FDelimiter = c; }
+    char QuoteChar() const { return FQuoteChar; }
+    void SetQuoteChar(char c) { FQuoteChar = c; }
 
     // The lines, each followed by "\n". Setting splits at CR, LF and CRLF; a final line break
     // adds no empty line.
@@ -86,6 +88,10 @@ protected:
     // Case-insensitive unless the list says otherwise (TStringList::CaseSensitive).
     virtual int CompareStrings(const std::string& a, const std::string& b) const;
     [[noreturn]] void Error(const std::string& fmt, int index) const;
+
+private:
+    char FDelimiter = ',';
+    char FQuoteChar = '"';
 };
 
 // The string list: sorted or not, with a duplicates policy, case-insensitive by default.
@@ -122,6 +128,9 @@ public:
     // Binary search of a sorted list (linear otherwise): true when found; index is the position
     // of the match, or where s would be inserted.
     bool Find(const std::string& s, int& index) const;
+    // Room reserved ahead of additions.
+    int Capacity() const { return static_cast<int>(FItems.capacity()); }
+    void SetCapacity(int value) { FItems.reserve(value > 0 ? static_cast<size_t>(value) : 0); }
     void Sort();
     void CustomSort(const std::function<int(const TStringList&, int, int)>& compare);
 

@@ -87,8 +87,8 @@ TEST(CommaText, RoundTrips) {
 
 TEST(DelimitedText, UsesDelimiterAndQuoteChar) {
     TStringList list;
-    list.Delimiter = ';';
-    list.QuoteChar = '\'';
+    list.SetDelimiter(';');
+    list.SetQuoteChar('\'');
     list.SetDelimitedText("a;'b;c' d;'it''s'");
     EXPECT_EQ(Items(list), (std::vector<std::string>{"a", "b;c", "d", "it's"}));
     EXPECT_EQ(list.DelimitedText(), "a;'b;c';d;'it''s'");
