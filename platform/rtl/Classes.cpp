@@ -378,7 +378,11 @@ bool TStringList::Find(const std::string& s, int& index) const {
 }
 
 int TStringList::IndexOf(const std::string& s) const {
-    if (!FSorted) return TStrings::IndexOf(s);
+    if (!FSorted) {
+        for (size_t i = 0; i < FItems.size(); ++i)
+            if (CompareStrings(FItems[i].FString, s) == 0) return static_cast<int>(i);
+        return -1;
+    }
     int index;
     return Find(s, index) ? index : -1;
 }

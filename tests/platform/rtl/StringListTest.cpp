@@ -17,7 +17,56 @@ private:
     int& FDeaths;
 };
 
+// The least a list must provide; everything else comes from TStrings.
+class TBareStrings : public TStrings {
+public:
+    int Count() const override { return static_cast<int>(FLines.size()); }
+    std::string Get(int index) const override { return FLines.at(static_cast<size_t>(index)); }
+    void Insert(int index, const std::string& s) override {
+        FLines.insert(FLines.begin() + index, s);
+        FObjects.insert(FObjects.begin() + index, nullptr);
+    }
+    void Delete(int index) override {
+        FLines.erase(FLines.begin() + index);
+        FObjects.erase(FObjects.begin() + index);
+    }
+    void Clear() override {
+        FLines.clear();
+        FObjects.clear();
+    }
+    TObject* GetObject(int index) const override { return FObjects.at(static_cast<size_t>(index)); }
+    void PutObject(int index, TObject* obj) override { FObjects.at(static_cast<size_t>(index)) = obj; }
+
+private:
+    std::vector<std::string> FLines;
+    std::vector<TObject*> FObjects;
+};
+
 }  // namespace
+
+TEST(StringsBase, OperationsWorkOnAnyStorage) {
+    TObject a, b;
+    TBareStrings list;
+    list.SetCommaText("one,\"two words\",three");
+    list.PutObject(0, &a);
+    list.PutObject(2, &b);
+    list.Put(0, "ONE");  // keeps the object
+    EXPECT_EQ(list.Objects(0), &a);
+    list.Exchange(0, 2);
+    EXPECT_EQ(list.CommaText(), "three,\"two words\",ONE");
+    EXPECT_EQ(list.Objects(0), &b);
+    EXPECT_EQ(list.Objects(2), &a);
+    list.Move(2, 0);
+    EXPECT_EQ(list.CommaText(), "ONE,three,\"two words\"");
+    EXPECT_EQ(list.Objects(0), &a);
+    EXPECT_EQ(list.IndexOf("TWO WORDS"), 2);
+    list.SetValue("key", "v");
+    EXPECT_EQ(list.Values("KEY"), "v");
+    TStringList copy;
+    copy.Assign(list);
+    EXPECT_TRUE(copy.Equals(list));
+    EXPECT_EQ(copy.Objects(0), &a);
+}
 
 TEST(CommaText, Write) {
     struct Case {
