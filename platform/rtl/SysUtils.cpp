@@ -12,6 +12,10 @@ void Assert(bool cond, const std::string& text, const char* unit, int line) {
     if (!cond) throw EAssertionFailed(text, unit, line);
 }
 
+void Assert(bool cond, const char* unit, int line) {
+    if (!cond) throw EAssertionFailed("Assertion failure", unit, line);
+}
+
 const char* qbr_unit_name(const char* file) {
     // Keep the extension off by returning a pointer into a small per-thread copy.
     thread_local std::string name;

@@ -49,6 +49,8 @@ public:
 
 // Raises EAssertionFailed when cond is false. unit is the unit name as the reports show it.
 void Assert(bool cond, const std::string& text, const char* unit, int line);
+// The same with the standard text "Assertion failure".
+void Assert(bool cond, const char* unit, int line);
 #define QBR_ASSERT(cond, text) ::Assert((cond), (text), ::qbr_unit_name(__FILE__), __LINE__)
 // The unit name of a source file: its base name without extension.
 const char* qbr_unit_name(const char* file);

@@ -16,7 +16,21 @@ TEST(Assertions, MessageCarriesTextUnitAndLine) {
     }
 }
 
-TEST(Assertions, TrueConditionDoesNotRaise) { EXPECT_NO_THROW(QBR_ASSERT(true, "never")); }
+TEST(Assertions, StandardTextWithExplicitUnitAndLine) {
+    try {
+        Assert(false, "QBRExpert", 68);
+        FAIL() << "no exception";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_STREQ(e.what(), "Assertion failure (QBRExpert, line 68)");
+        EXPECT_EQ(e.Unit(), "QBRExpert");
+        EXPECT_EQ(e.Line(), 68);
+    }
+}
+
+TEST(Assertions, TrueConditionDoesNotRaise) {
+    EXPECT_NO_THROW(QBR_ASSERT(true, "never"));
+    EXPECT_NO_THROW(Assert(true, "QBRExpert", 68));
+}
 
 TEST(OSErrors, RaiseLastOSErrorCarriesCodeAndSystemText) {
     try {
