@@ -121,6 +121,9 @@ public:
     template <class T>
         requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
     TVarRec(T v) : FKind(vtInteger), FInt(static_cast<int64_t>(v)), FUnsigned64(IsBigUnsigned(v)) {}
+    template <class T>
+        requires std::is_enum_v<T>
+    TVarRec(T v) : FKind(vtInteger), FInt(static_cast<int64_t>(v)) {}
     TVarRec(double v) : FKind(vtExtended), FFloat(v) {}
     TVarRec(float v) : FKind(vtExtended), FFloat(v) {}
     TVarRec(long double v) : FKind(vtExtended), FFloat(static_cast<double>(v)) {}

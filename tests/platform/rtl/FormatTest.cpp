@@ -42,6 +42,12 @@ TEST(Format, Directives) {
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
 }
 
+TEST(Format, EnumsFormatAsNumbers) {
+    enum TKind { kA, kB, kC };
+    enum class TScoped { X = 7 };
+    EXPECT_EQ(Format("%d %d", kC, TScoped::X), "2 7");
+}
+
 TEST(Format, PointerIsHexOfFullWidth) {
     int x = 0;
     std::string s = Format("%p", &x);
