@@ -144,14 +144,14 @@ BOOL UnregisterClass(const std::string& className);
 // Creation and destruction
 
 // hWndParent is the parent of a WS_CHILD window and the owner of any other. menuOrId is the
-// identifier of a child window. Sends WM_NCCREATE and WM_CREATE (with a CREATESTRUCT); a
-// procedure answering FALSE / -1 to them cancels the creation (nullptr). WS_VISIBLE shows the
-// window at once (and activates a top-level window).
+// identifier of a child window. Sends WM_CREATE (with a CREATESTRUCT); a procedure answering -1
+// cancels the creation (nullptr). WS_VISIBLE shows the window at once (and activates a top-level
+// window). A registered class gives the window its procedure.
 HWND CreateWindowEx(DWORD exStyle, const std::string& className, const std::string& windowName,
                     DWORD style, int x, int y, int width, int height, HWND hWndParent,
                     LONG_PTR menuOrId = 0, void* hInstance = nullptr, void* lpParam = nullptr);
 // The same with the window's procedure installed before the first message, so that an object
-// sees its window's WM_NCCREATE and WM_CREATE.
+// sees its window's WM_CREATE.
 HWND CreateWindowEx(DWORD exStyle, const std::string& className, const std::string& windowName,
                     DWORD style, int x, int y, int width, int height, HWND hWndParent,
                     LONG_PTR menuOrId, TWindowProc proc, void* lpParam = nullptr);
@@ -178,7 +178,8 @@ BOOL SetWindowText(HWND hWnd, const std::string& text);
 
 // The parent of a child window, the owner of a pop-up window, else nullptr.
 HWND GetParent(HWND hWnd);
-// Makes hWnd a child of newParent (nullptr: top level); answers the previous parent.
+// Makes hWnd a child of newParent (nullptr: top level), setting or clearing WS_CHILD to match;
+// answers the previous parent. FALSE-like nullptr when newParent lies inside hWnd.
 HWND SetParent(HWND hWnd, HWND newParent);
 HWND GetWindow(HWND hWnd, UINT relation);
 HWND GetAncestor(HWND hWnd, UINT flags);
@@ -220,8 +221,8 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 // WM_QUIT with the exit code, delivered once the queue holds nothing else.
 void PostQuitMessage(int exitCode);
 
-// Order of retrieval: posted messages, then WM_PAINT for windows that need painting, then
-// WM_TIMER for due timers, then WM_QUIT. Messages for windows destroyed since posting are dropped.
+// Order of retrieval: posted messages, then WM_QUIT, then WM_PAINT for visible windows that need
+// painting and are not locked, then WM_TIMER for due timers. Messages for windows destroyed since posting are dropped.
 // hWnd filters by window (and its children); min/max filter by number (both 0: any).
 BOOL PeekMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg);
 // Like PeekMessage with PM_REMOVE, but waits: on the real clock it sleeps until a timer is due;
@@ -300,7 +301,9 @@ BOOL ReleaseCapture();
 
 BOOL GetWindowRect(HWND hWnd, RECT* rect);   // screen coordinates
 BOOL GetClientRect(HWND hWnd, RECT* rect);   // (0, 0, width, height)
-// WM_MOVE / WM_SIZE on a change.
+// WM_WINDOWPOSCHANGING (whose WINDOWPOS the procedure may change) and, on a change,
+// WM_WINDOWPOSCHANGED, which the default procedure turns into WM_MOVE / WM_SIZE. Without
+// SWP_NOACTIVATE a visible top-level window is activated; MoveWindow never activates.
 BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint = TRUE);
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ClientToScreen(HWND hWnd, POINT* pt);
