@@ -1183,6 +1183,7 @@ void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TDfm
     for (const TPropInfo* p : obj->ClassType()->Properties()) {
         std::string name = prefix + p->Name;
         if (prefix.empty() && dynamic_cast<const TComponent*>(obj) != nullptr && SameName(p->Name, "Name")) continue;
+        if (!p->Stored) continue;
         if (p->Strings) {
             TStrings* list = p->Strings(const_cast<TPersistent*>(obj));
             if (list == nullptr || list->Count() == 0) continue;

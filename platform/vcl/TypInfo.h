@@ -185,6 +185,7 @@ struct TPropInfo {
     std::function<TStrings*(TPersistent*)> Strings;
     bool HasDefault = false;
     int64_t Default = 0;                    // ordinals only
+    bool Stored = true;                     // false: writers leave it out (derived values)
     const TEnumInfo* EnumType = nullptr;    // enumerations; the element type of sets
     const TIdentMap* Idents = nullptr;      // integer types with named values
     const TClassInfo* ClassType = nullptr;  // tkClass: the declared class, when it has info
@@ -472,6 +473,8 @@ public:
     }
     // Declares the string kind (tkString, tkLString, tkWString) or tkChar/tkWChar.
     TPropDecl& Kind(TTypeKind kind) { FList[FIndex].Kind = kind; return *this; }
+    // A value derived from another property (Font.Size from Font.Height) is not written.
+    TPropDecl& Stored(bool value) { FList[FIndex].Stored = value; return *this; }
 
 private:
     std::vector<TPropInfo>& FList;
