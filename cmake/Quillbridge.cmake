@@ -29,3 +29,23 @@ function(qbr_test name dir)
   target_link_libraries(${name} PRIVATE qbr-test-support ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# qbr_embed_resources(target files...) compiles form texts (.dfm) into target: each is registered
+# when the binary loads, under the class name of its header (RegisterFormResource). A static
+# library's users call QbrEmbeddedResources_<target>() once to keep the registration.
+function(qbr_embed_resources target)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(files)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    list(APPEND files ${abs})
+  endforeach()
+  string(REPLACE ";" "|" joined "${files}")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DTARGET=${target} -DFILES=${joined}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedResources.cmake
+    DEPENDS ${files} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedResources.cmake
+    COMMENT "Embedding form resources into ${target}" VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PRIVATE qbr-vcl)
+endfunction()
