@@ -1206,7 +1206,6 @@ HWND SetFocus(HWND hWnd)
     HWND root = RootOf(hWnd);
     if (s.AppActive && s.Active != root) ActivateInternal(root, WA_ACTIVE);
     if (!IsWindow(hWnd)) return old;
-    old = s.Focus;
     SetFocusInternal(hWnd);
     return old;
 }
