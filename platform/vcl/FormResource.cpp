@@ -834,7 +834,7 @@ void TDfmLoader::Report(TDfmLoadError::TKind kind, const std::string& objName, c
 }
 
 TComponent* TDfmLoader::Load(const TDfmObject& tree, TComponent* owner) {
-    const TClassInfo* cls = GetClass(tree.ClassName);
+    const TClassInfo* cls = ClassByName(tree.ClassName);
     if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
         Report(TDfmLoadError::leUnknownClass, tree.Name, "", "Class " + tree.ClassName + " not found", tree.Line,
                tree.ClassName);
@@ -916,7 +916,7 @@ void TDfmLoader::ReadChildren(TComponent* parent, const TDfmObject& node, TCompo
                 continue;
             }
         } else {
-            const TClassInfo* cls = GetClass(child.ClassName);
+            const TClassInfo* cls = ClassByName(child.ClassName);
             if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
                 Report(TDfmLoadError::leUnknownClass, child.Name, "", "Class " + child.ClassName + " not found",
                        child.Line, child.ClassName);
@@ -941,6 +941,7 @@ void TDfmLoader::ReadChildren(TComponent* parent, const TDfmObject& node, TCompo
                 inner.OnError = OnError;
                 inner.OnFindMethod = OnFindMethod;
                 inner.OnFindGlobalComponent = OnFindGlobalComponent;
+                inner.OnFindClass = OnFindClass;
                 InitInheritedComponent(c, nullptr, &inner);
                 c->BeginLoading();
                 lookupRoot = c;
@@ -1112,6 +1113,10 @@ void TDfmLoader::ReadCollection(TCollection* collection, const std::string& objN
     collection->EndUpdate();
 }
 
+const TClassInfo* TDfmLoader::ClassByName(const std::string& name) const {
+    return OnFindClass ? OnFindClass(name) : GetClass(name);
+}
+
 TComponent* TDfmLoader::FindReference(const std::string& name, TComponent* root) const {
     std::vector<std::string> parts = SplitDots(name);
     TComponent* c = nullptr;
@@ -1127,11 +1132,13 @@ TComponent* TDfmLoader::FindReference(const std::string& name, TComponent* root)
     return c;
 }
 
-std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree) {
+std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree,
+                                    const std::function<const TClassInfo*(const std::string&)>& findClass) {
     std::vector<TDfmLoadError> errors;
-    const TClassInfo* rootClass = GetClass(tree.ClassName);
+    auto find = [&](const std::string& name) { return findClass ? findClass(name) : GetClass(name); };
+    const TClassInfo* rootClass = find(tree.ClassName);
     tree.ForEach([&](const TDfmObject& obj) {
-        const TClassInfo* cls = GetClass(obj.ClassName);
+        const TClassInfo* cls = find(obj.ClassName);
         if (cls == nullptr) {
             TDfmLoadError e;
             e.Kind = TDfmLoadError::leUnknownClass;

@@ -108,6 +108,9 @@ public:
     // Finds a component outside the root for references like "DataModule1.Table1" (the first
     // part names the component). Optional.
     std::function<TComponent*(const std::string& name)> OnFindGlobalComponent;
+    // Finds the class to create for a class name; the default is the class registry (GetClass).
+    // A host that opens forms of a project maps their classes to ancestors it knows.
+    std::function<const TClassInfo*(const std::string& className)> OnFindClass;
 
     // Creates the root from its registered class (owned by owner) and loads the tree into it.
     // On a raised error nothing is left behind.
@@ -131,6 +134,7 @@ private:
     void ReadCollection(TCollection* collection, const std::string& objName, const std::string& path,
                         const TDfmValue& value, TComponent* root);
     TComponent* FindReference(const std::string& name, TComponent* root) const;
+    const TClassInfo* ClassByName(const std::string& name) const;
     void Report(TDfmLoadError::TKind kind, const std::string& objName, const std::string& prop,
                 const std::string& detail, int line, const std::string& className = "");
     std::vector<TFixup> FFixups;
@@ -139,7 +143,9 @@ private:
 
 // Every component class, property path and handler name a tree uses that the registered classes
 // do not know, as load errors (nothing is created): how the host lists what a .dfm needs.
-std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree);
+// findClass defaults to the class registry.
+std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree,
+                                    const std::function<const TClassInfo*(const std::string&)>& findClass = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Writing live components
