@@ -350,8 +350,10 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && access(target.c_str(), W_OK) != 0) {
-        SetLastError(static_cast<DWORD>(errno));
+    // Read-only as the file attributes see it: the owner may not write. Replacing the file
+    // would otherwise succeed, since only the folder's permissions count for that.
+    if (exists && !(st.st_mode & S_IWUSR)) {
+        SetLastError(EACCES);
         return FALSE;
     }
     TProfile p = Load(target);
