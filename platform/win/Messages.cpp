@@ -55,7 +55,8 @@ std::string MessageName(UINT msg)
         return "CN_BASE+" + Hex(msg - CN_BASE);
     }
     if (msg >= CM_BASE && msg < CN_BASE) return "CM_BASE+" + std::to_string(msg - CM_BASE);
-    if (msg >= WM_USER && msg < 0x8000 && msg < WM_USER + 0x400) return "WM_USER+" + std::to_string(msg - WM_USER);
-    if (msg >= WM_APP && msg < CM_BASE) return "WM_APP+" + std::to_string(msg - WM_APP);
+    auto offset = [](const char* base, UINT n) { return n ? base + ("+" + std::to_string(n)) : std::string(base); };
+    if (msg >= WM_USER && msg < WM_USER + 0x400) return offset("WM_USER", msg - WM_USER);
+    if (msg >= WM_APP && msg < CM_BASE) return offset("WM_APP", msg - WM_APP);
     return Hex(msg);
 }

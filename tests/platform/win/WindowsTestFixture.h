@@ -29,8 +29,17 @@ protected:
             all.push_back(h);
             return true;
         });
+        for (HWND h : FMessageOnly) all.push_back(h);
+        // Procedures of a test may refer to its locals, which are gone by now.
+        for (HWND h : all) {
+            if (!IsWindow(h)) continue;
+            SetWindowProc(h, nullptr);
+            EnumChildWindows(h, [](HWND c) {
+                SetWindowProc(c, nullptr);
+                return true;
+            });
+        }
         for (HWND h : all) DestroyWindow(h);
-        for (HWND h : FMessageOnly) DestroyWindow(h);
         MSG m;
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT) {
         }
