@@ -39,22 +39,22 @@ int main(int argc, char** argv) {
     }
     // state <file>: working folder, show state and the descriptors above 2.
     if (cmd == "state" && argc == 3) {
-        std::ofstream out(argv[2]);
-        char cwd[4096];
-        out << "cwd=" << (getcwd(cwd, sizeof cwd) ? cwd : "") << "\n";
-        const char* show = std::getenv("QBR_SHOW_WINDOW");
-        out << "show=" << (show ? show : "") << "\n";
-        out << "fds=";
+        std::string fds;
         if (DIR* d = opendir("/proc/self/fd")) {
             int self = dirfd(d);
             while (dirent* e = readdir(d)) {
                 int fd = std::atoi(e->d_name);
                 if (e->d_name[0] != '.' && fd > 2 && fd != self)
-                    out << fd << " ";
+                    fds += std::to_string(fd) + " ";
             }
             closedir(d);
         }
-        out << "\n";
+        std::ofstream out(argv[2]);
+        char cwd[4096];
+        out << "cwd=" << (getcwd(cwd, sizeof cwd) ? cwd : "") << "\n";
+        const char* show = std::getenv("QBR_SHOW_WINDOW");
+        out << "show=" << (show ? show : "") << "\n";
+        out << "fds=" << fds << "\n";
         return 0;
     }
     // ini <file> <section> <key prefix> <count>
