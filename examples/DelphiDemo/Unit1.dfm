@@ -106,8 +106,8 @@ object Form1: TForm1
     Height = 33
     Anchors = [akLeft, akRight, akBottom]
     Lines.Strings = (
-      'Check-in comments appear here. This line is long enough that the ' +
-        'IDE splits it.'
+      'Check-in comments appear here. This line is long enough that the' +
+        ' IDE splits it.'
       'It''s the second line'#9'with a tab')
     ScrollBars = ssVertical
     TabOrder = 4

@@ -520,37 +520,49 @@ std::string FloatText(double f, char suffix) {
     return s;
 }
 
-// The pieces of a string literal: quoted runs and #codes, split where a line may break.
-std::vector<std::string> StringPieces(const std::string& s) {
-    std::vector<std::string> pieces;
-    std::string run;
-    auto flush = [&] {
-        if (!run.empty()) pieces.push_back("'" + run + "'");
-        run.clear();
-    };
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        if (b >= 32 && b < 127) {
-            run += b == '\'' ? "''" : std::string(1, static_cast<char>(b));
-            ++i;
-            if (run.size() >= 64) flush();
-            continue;
-        }
-        flush();
+// A string literal as the IDE writes it: printable ASCII in quoted runs (quotes doubled), every
+// other character as #code, and a new line (" +", one level deeper) after each 64 characters.
+std::string StringLiteral(const std::string& s, int level) {
+    std::vector<uint32_t> cps;
+    for (size_t i = 0; i < s.size();) {
         uint32_t cp = 0;
         size_t j = i;
         if (DecodeUtf8(s, j, cp)) {
             i = j;
         } else {
-            cp = b;
+            cp = static_cast<unsigned char>(s[i]);
             ++i;
         }
-        pieces.push_back("#" + std::to_string(cp));
+        cps.push_back(cp);
     }
-    flush();
-    if (pieces.empty()) pieces.push_back("''");
-    return pieces;
+    if (cps.empty()) return "''";
+    constexpr size_t LineLength = 64;
+    std::string out;
+    size_t i = 0, lineStart = 0;
+    while (i < cps.size()) {
+        bool lineBreak = false;
+        do {
+            if (cps[i] >= 32 && cps[i] < 127) {
+                out += '\'';
+                do {
+                    if (cps[i] == '\'') out += '\'';
+                    out += static_cast<char>(cps[i]);
+                    ++i;
+                } while (i < cps.size() && cps[i] >= 32 && cps[i] < 127 && i - lineStart < LineLength);
+                out += '\'';
+                if (i - lineStart >= LineLength) lineBreak = true;
+            } else {
+                out += "#" + std::to_string(cps[i]);
+                ++i;
+                if (i - lineStart >= LineLength) lineBreak = true;
+            }
+        } while (!lineBreak && i < cps.size());
+        if (i < cps.size()) {
+            out += " +\n" + std::string(static_cast<size_t>(level + 1) * 2, ' ');
+            lineStart = i;
+        }
+    }
+    return out;
 }
 
 std::string Indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
@@ -570,23 +582,7 @@ void WriteValue(std::string& out, const TDfmValue& v, int level) {
     case TDfmValue::dvInteger: out += std::to_string(v.Int); break;
     case TDfmValue::dvFloat: out += FloatText(v.Float, v.FloatSuffix); break;
     case TDfmValue::dvIdent: out += v.Str; break;
-    case TDfmValue::dvString: {
-        // Delphi's layout: pieces joined without blanks, a long text continued with " +" on the
-        // next line, one level deeper.
-        size_t lineStart = out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1;
-        size_t col = out.size() - lineStart;
-        bool first = true;
-        for (const auto& piece : StringPieces(v.Str)) {
-            if (!first && col + piece.size() > 64 + static_cast<size_t>(level) * 2 + 8) {
-                out += " +\n" + Indent(level + 1);
-                col = static_cast<size_t>(level + 1) * 2;
-            }
-            out += piece;
-            col += piece.size();
-            first = false;
-        }
-        break;
-    }
+    case TDfmValue::dvString: out += StringLiteral(v.Str, level); break;
     case TDfmValue::dvSet: {
         out += "[";
         for (size_t i = 0; i < v.Names.size(); ++i) out += (i ? ", " : "") + v.Names[i];
