@@ -138,8 +138,7 @@ std::string NameOfThisLibrary() {
     if (!::dladdr(reinterpret_cast<void*>(&TestSccControlFor), &info) || !info.dli_fname) return "testscc";
     std::string name = fs::path(info.dli_fname).filename().string();
     if (name.rfind("lib", 0) == 0) name.erase(0, 3);
-    std::size_t so = name.find(".so");
-    if (so != std::string::npos) name.erase(so);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) name.erase(name.size() - 3);
     return name.empty() ? "testscc" : name;
 }
 
