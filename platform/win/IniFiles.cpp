@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -104,7 +103,15 @@ TProfile Load(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return TProfile{};
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        in.read(data.data(), size);
+        data.resize(static_cast<size_t>(in.gcount()));
+    }
     return Parse(data);
 }
 

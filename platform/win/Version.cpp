@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -38,7 +37,15 @@ bool ReadEntries(const std::string& fileName, std::vector<std::string>& entries)
         SetLastError(static_cast<DWORD>(errno ? errno : ENOENT));
         return false;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string data;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        data.resize(static_cast<size_t>(size));
+        in.read(data.data(), size);
+        data.resize(static_cast<size_t>(in.gcount()));
+    }
     const std::string& marker = Marker();
     for (size_t pos = data.find(marker); pos != std::string::npos; pos = data.find(marker, pos + 1)) {
         entries.clear();
