@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "win/Handles.h"
+#include "win/Windows.h"  // the SW_ show states
 
 constexpr DWORD STILL_ACTIVE = 259;
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x20;
 constexpr DWORD STARTF_USESHOWWINDOW = 0x1;
-constexpr WORD SW_HIDE = 0;
-constexpr WORD SW_SHOWNORMAL = 1;
-constexpr WORD SW_SHOW = 5;
 
 struct STARTUPINFO {
     DWORD cb = sizeof(STARTUPINFO);
