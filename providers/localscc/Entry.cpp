@@ -1,0 +1,174 @@
+// The 23 exported entry points. Each checks its context, runs the operation and turns any
+// failure into a result code with a message through the IDE's text output: no exception
+// leaves the library.
+#include <cstring>
+#include <new>
+
+#include "LocalScc.h"
+#include "ProjPathDialog.h"
+
+namespace {
+
+TLocalSccContext* Ctx(void* context) { return static_cast<TLocalSccContext*>(context); }
+
+template <class F>
+SCCRTN Guard(void* context, F&& f) {
+    TLocalSccContext* ctx = Ctx(context);
+    if (!ctx) return SCC_E_INITIALIZEFAILED;
+    try {
+        return f(*ctx);
+    } catch (const ERepositoryError& e) {
+        return ctx->Error(e.Code(), e.Message());
+    } catch (const std::bad_alloc&) {
+        return ctx->Error(SCC_E_UNKNOWNERROR, "Out of memory.");
+    } catch (const std::exception& e) {
+        return ctx->Error(SCC_E_UNKNOWNERROR, std::string("Unexpected failure: ") + e.what());
+    }
+}
+
+void CopyOut(char* buf, std::size_t cap, const char* s) {
+    if (!buf) return;
+    std::size_t n = std::min(std::strlen(s), cap - 1);
+    std::memcpy(buf, s, n);
+    buf[n] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+SCC_EXPORT SccLong SccGetVersion(void) { return kLocalSccVersion; }
+
+SCC_EXPORT SCCRTN SccInitialize(void** context, HWND, const char*, char* sccName, SccLong* sccCaps,
+                                char* auxPathLabel, SccLong* checkoutCommentLen, SccLong* commentLen) {
+    if (!context) return SCC_E_INITIALIZEFAILED;
+    *context = nullptr;
+    try {
+        *context = new TLocalSccContext();
+    } catch (...) {
+        return SCC_E_INITIALIZEFAILED;
+    }
+    CopyOut(sccName, SCC_NAME_LEN + 1, kLocalSccName);
+    CopyOut(auxPathLabel, SCC_AUXLABEL_LEN + 1, kLocalSccAuxLabel);
+    if (sccCaps)
+        *sccCaps = SCC_CAP_REMOVE | SCC_CAP_RENAME | SCC_CAP_DIFF | SCC_CAP_HISTORY | SCC_CAP_PROPERTIES |
+                   SCC_CAP_RUNSCC | SCC_CAP_GETCOMMANDOPTIONS | SCC_CAP_QUERYINFO | SCC_CAP_GETPROJPATH |
+                   SCC_CAP_ADDFROMSCC | SCC_CAP_COMMENTCHECKOUT | SCC_CAP_COMMENTCHECKIN | SCC_CAP_COMMENTADD |
+                   SCC_CAP_COMMENTREMOVE | SCC_CAP_TEXTOUT | SCC_CAP_ADD_STORELATEST | SCC_CAP_HISTORY_MULTFILE |
+                   SCC_CAP_IGNORECASE | SCC_CAP_IGNORESPACE | SCC_CAP_POPULATELIST | SCC_CAP_COMMENTPROJECT |
+                   SCC_CAP_GET_NOUI | SCC_CAP_REENTRANT;
+    if (checkoutCommentLen) *checkoutCommentLen = kLocalSccCommentLen;
+    if (commentLen) *commentLen = kLocalSccCommentLen;
+    return SCC_OK;
+}
+
+SCC_EXPORT SCCRTN SccUninitialize(void* context) {
+    if (!context) return SCC_E_INITIALIZEFAILED;
+    delete Ctx(context);
+    return SCC_OK;
+}
+
+SCC_EXPORT SCCRTN SccOpenProject(void* context, HWND, char* user, const char* projName, const char* localProjPath,
+                                 char* auxProjPath, const char* comment, SccTextOutProc textOut, SccLong flags) {
+    return Guard(context, [&](TLocalSccContext& c) {
+        return c.OpenProject(user, projName, localProjPath, auxProjPath, comment, textOut, flags);
+    });
+}
+
+SCC_EXPORT SCCRTN SccCloseProject(void* context) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.CloseProject(); });
+}
+
+SCC_EXPORT SCCRTN SccGetProjPath(void* context, HWND hWnd, char* user, char* projName, char* localPath,
+                                 char* auxProjPath, BOOL allowChangePath, BOOL* isNew) {
+    return Guard(context, [&](TLocalSccContext& c) {
+        return RunProjPathDialog(c, hWnd, user, projName, localPath, auxProjPath, allowChangePath, isNew);
+    });
+}
+
+SCC_EXPORT SCCRTN SccGet(void* context, HWND, SccLong nFiles, const char** fileNames, SccLong flags,
+                         SccCmdOpts options) {
+    return Guard(context, [&](TLocalSccContext& c) {
+        return c.Get(nFiles, fileNames, flags, c.OptionsFor(options, SCC_COMMAND_GET));
+    });
+}
+
+SCC_EXPORT SCCRTN SccCheckout(void* context, HWND, SccLong nFiles, const char** fileNames, const char* comment,
+                              SccLong, SccCmdOpts options) {
+    return Guard(context, [&](TLocalSccContext& c) {
+        return c.Checkout(nFiles, fileNames, comment, c.OptionsFor(options, SCC_COMMAND_CHECKOUT));
+    });
+}
+
+SCC_EXPORT SCCRTN SccUncheckout(void* context, HWND, SccLong nFiles, const char** fileNames, SccLong, SccCmdOpts) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Uncheckout(nFiles, fileNames); });
+}
+
+SCC_EXPORT SCCRTN SccCheckin(void* context, HWND, SccLong nFiles, const char** fileNames, const char* comment,
+                             SccLong flags, SccCmdOpts) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Checkin(nFiles, fileNames, comment, flags); });
+}
+
+SCC_EXPORT SCCRTN SccAdd(void* context, HWND, SccLong nFiles, const char** fileNames, const char* comment,
+                         SccLong* fileFlags, SccCmdOpts) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Add(nFiles, fileNames, comment, fileFlags); });
+}
+
+SCC_EXPORT SCCRTN SccRemove(void* context, HWND, SccLong nFiles, const char** fileNames, const char* comment,
+                            SccLong, SccCmdOpts) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Remove(nFiles, fileNames, comment); });
+}
+
+SCC_EXPORT SCCRTN SccRename(void* context, HWND, const char* oldName, const char* newName) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Rename(oldName, newName); });
+}
+
+SCC_EXPORT SCCRTN SccDiff(void* context, HWND, const char* fileName, SccLong flags, SccCmdOpts) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Diff(fileName, flags); });
+}
+
+SCC_EXPORT SCCRTN SccHistory(void* context, HWND, SccLong nFiles, const char** fileNames, SccLong, SccCmdOpts) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.History(nFiles, fileNames); });
+}
+
+SCC_EXPORT SCCRTN SccProperties(void* context, HWND, const char* fileName) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.Properties(fileName); });
+}
+
+SCC_EXPORT SCCRTN SccQueryInfo(void* context, SccLong nFiles, const char** fileNames, SccLong* status) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.QueryInfo(nFiles, fileNames, status); });
+}
+
+SCC_EXPORT SCCRTN SccPopulateList(void* context, SCCCOMMAND command, SccLong nFiles, const char** fileNames,
+                                  SccPopListFunc populate, void* callerData, SccLong* status, SccLong flags) {
+    return Guard(context, [&](TLocalSccContext& c) {
+        return c.PopulateList(command, nFiles, fileNames, populate, callerData, status, flags);
+    });
+}
+
+SCC_EXPORT SCCRTN SccGetEvents(void* context, char* fileName, SccLong* status, SccLong* eventsRemaining) {
+    // No event queue: status is always queried.
+    if (!context) return SCC_E_INITIALIZEFAILED;
+    if (fileName) fileName[0] = '\0';
+    if (status) *status = 0;
+    if (eventsRemaining) *eventsRemaining = 0;
+    return SCC_OK;
+}
+
+SCC_EXPORT SCCRTN SccRunScc(void* context, HWND, SccLong nFiles, const char** fileNames) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.RunScc(nFiles, fileNames); });
+}
+
+SCC_EXPORT SCCRTN SccGetCommandOptions(void* context, HWND, SCCCOMMAND command, SccCmdOpts* options) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.GetCommandOptions(command, options); });
+}
+
+SCC_EXPORT SCCRTN SccAddFromScc(void* context, HWND, SccLong* nFiles, const char*** fileNames) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.AddFromScc(nFiles, fileNames); });
+}
+
+SCC_EXPORT SCCRTN SccSetOption(void* context, SccLong option, SccLong value) {
+    return Guard(context, [&](TLocalSccContext& c) { return c.SetOption(option, value); });
+}
+
+}  // extern "C"

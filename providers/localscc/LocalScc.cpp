@@ -1,0 +1,1127 @@
+#include "LocalScc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "Diff.h"
+#include "Sha1.h"
+#include "win/Prefix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A modification older than this, before the stat was taken, is trusted by the stat cache:
+// a later change of the file cannot keep its time.
+constexpr std::int64_t kRacyNs = 50'000'000;
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SameUser(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+// A zero-terminated input string of at most max characters, or false.
+bool InString(const char* s, std::size_t max, std::string& out) {
+    if (!s) {
+        out.clear();
+        return true;
+    }
+    std::size_t len = strnlen(s, max + 1);
+    if (len > max) return false;
+    out.assign(s, len);
+    return true;
+}
+
+void CopyOut(char* buf, std::size_t cap, const std::string& s) {
+    std::size_t n = std::min(s.size(), cap - 1);
+    std::memcpy(buf, s.data(), n);
+    buf[n] = '\0';
+}
+
+// "$/A/B" from "A/B", "$/A/B/", "$\A\B"; empty when the name is not a valid project path.
+std::string NormalProjectPath(const std::string& in) {
+    std::string s = in;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.rfind("$/", 0) == 0)
+        s = s.substr(2);
+    else if (s == "$")
+        s.clear();
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    while (!s.empty() && s.front() == '/') s.erase(s.begin());
+    if (s.empty()) return "";
+    std::string out = "$";
+    std::size_t pos = 0;
+    while (pos <= s.size()) {
+        std::size_t next = s.find('/', pos);
+        if (next == std::string::npos) next = s.size();
+        std::string part = s.substr(pos, next - pos);
+        if (part.empty() || part == "." || part == "..") return "";
+        for (unsigned char c : part)
+            if (c < 0x20 || c == 0x7F || std::strchr("*?\"<>|:", c)) return "";
+        out += "/" + part;
+        pos = next + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string DefaultRepositoryFile() { return EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo"; }
+
+// The cancellable phase of a long operation: start and end messages, and the "cancelled yet?"
+// question between files, all only in the IDE's cancel mode.
+class TLongOperation {
+public:
+    explicit TLongOperation(const TLocalSccContext& ctx) : FCtx(ctx) {
+        if (FCtx.FCancelMode && FCtx.FTextOut) FCtx.FTextOut(nullptr, SCC_MSG_STARTCANCEL);
+    }
+    ~TLongOperation() {
+        if (FCtx.FCancelMode && FCtx.FTextOut) FCtx.FTextOut(nullptr, SCC_MSG_STOPCANCEL);
+    }
+    TLongOperation(const TLongOperation&) = delete;
+    TLongOperation& operator=(const TLongOperation&) = delete;
+    // Shows the status and asks whether the user cancelled.
+    bool Step(const std::string& status) {
+        if (FCancelled) return true;
+        FCtx.Status(status);
+        FCancelled = FCtx.CancelRequested();
+        return FCancelled;
+    }
+    bool Cancelled() const { return FCancelled; }
+
+private:
+    const TLocalSccContext& FCtx;
+    bool FCancelled = false;
+};
+
+TLocalSccContext::~TLocalSccContext() = default;
+
+void TLocalSccContext::Out(const std::string& text, DWORD kind) const {
+    if (FTextOut) FTextOut(text.c_str(), kind);
+}
+
+void TLocalSccContext::Status(const std::string& text) const {
+    if (FCancelMode && FTextOut) FTextOut(text.c_str(), SCC_MSG_STATUS);
+}
+
+bool TLocalSccContext::CancelRequested() const {
+    return FCancelMode && FTextOut && FTextOut(nullptr, SCC_MSG_DOCANCEL) == SCC_MSG_RTN_CANCEL;
+}
+
+std::string TLocalSccContext::Display(const std::string& rel) const { return FProject.Path + "/" + rel; }
+
+bool TLocalSccContext::MineHere(const TRepoCheckout& c) const {
+    return SameUser(c.User, FUser) && c.Folder == FFolder;
+}
+
+SCCRTN TLocalSccContext::Resolve(const char* name, std::string& rel) const {
+    switch (ResolveName(FFolder, name, rel)) {
+        case TNameCheck::Inside: return SCC_OK;
+        case TNameCheck::Outside:
+            return Error(SCC_E_INVALIDFILEPATH,
+                         std::string(name) + " lies outside the project folder " + FFolder + ".");
+        case TNameCheck::Invalid: break;
+    }
+    std::string shown = name ? std::string(name, strnlen(name, 80)) : std::string("(none)");
+    return Error(SCC_E_INVALIDFILEPATH, "\"" + shown + "\" is not a valid file name for this project.");
+}
+
+bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
+                                bool& cacheChanged) const {
+    cacheChanged = false;
+    st = StatLocal(path);
+    if (!st.Exists) return false;
+    if (ws && ws->Size == st.Size && ws->MTimeNs == st.MTimeNs && ws->Inode == st.Inode &&
+        st.MTimeNs + kRacyNs < ws->RecordedNs && !ws->LocalSha.empty()) {
+        sha = ws->LocalSha;
+        return true;
+    }
+    std::int64_t before = NowNs();
+    std::string content;
+    if (!ReadLocal(path, content)) return false;
+    sha = Sha1Hex(content);
+    TLocalStat after = StatLocal(path);
+    cacheChanged = after.Exists && after.Size == st.Size && after.MTimeNs == st.MTimeNs;
+    (void)before;
+    return true;
+}
+
+void TLocalSccContext::ApplyWorkStates(const std::vector<TWorkState>& updates) {
+    if (updates.empty()) return;
+    TRepoTransaction t(*FRepo);
+    for (auto& w : updates) FRepo->SetWorkState(FFolder, w);
+    t.Commit();
+}
+
+// --- projects ---------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const char* localPath, char* auxPath,
+                                     const char* comment, SccTextOutProc textOut, SccLong flags) {
+    if (FRepo) return SCC_E_PROJECTALREADYOPEN;
+    FTextOut = textOut;
+    std::string userName, project, folder, aux, note;
+    if (!user || !InString(user, SCC_USER_LEN, userName))
+        return Error(SCC_E_INVALIDUSER, "The user name is missing or longer than 31 characters.");
+    userName = Trim(userName);
+    if (userName.empty()) userName = LoginName().substr(0, SCC_USER_LEN);
+    for (unsigned char c : userName)
+        if (c < 0x20) return Error(SCC_E_INVALIDUSER, "The user name holds control characters.");
+    if (!InString(projName, SCC_MAX_PATH, project) || (project = NormalProjectPath(project)).empty() ||
+        project.size() > SCC_MAX_PATH)
+        return Error(SCC_E_PROJSYNTAXERR, "The project name must be a path like \"$/Project1\" of at most 260 "
+                                          "characters.");
+    if (!InString(localPath, SCC_MAX_PATH, folder) || folder.empty() || folder[0] != '/')
+        return Error(SCC_E_INVALIDFILEPATH, "The local folder must be an absolute path of at most 260 characters.");
+    if (!auxPath || !InString(auxPath, SCC_PRJPATH_LEN, aux))
+        return Error(SCC_E_INVALIDFILEPATH, "The repository path is longer than 300 characters.");
+    if (!InString(comment, kLocalSccCommentLen, note))
+        return Error(SCC_E_OPNOTPERFORMED, "The project comment is too long.");
+    if (aux.empty()) aux = DefaultRepositoryFile();
+    if (aux[0] != '/')
+        return Error(SCC_E_INVALIDFILEPATH, "The repository path \"" + aux + "\" is not an absolute path.");
+    aux = fs::path(aux).lexically_normal().string();
+    if (aux.size() > SCC_PRJPATH_LEN)
+        return Error(SCC_E_INVALIDFILEPATH, "The repository path is longer than 300 characters.");
+    folder = NormalFolder(folder);
+    const bool create = (flags & SCC_OP_CREATEIFNEW) != 0;
+    std::unique_ptr<TRepository> repo;
+    try {
+        repo = TRepository::Open(aux, create);
+        auto found = repo->FindProject(project);
+        if (!found) {
+            if (!create)
+                return Error(SCC_E_UNKNOWNPROJECT, "The project " + project + " is not in the repository " + aux + ".");
+            TRepoTransaction t(*repo);
+            found = repo->FindProject(project);
+            if (!found) found = repo->CreateProject(project, note);
+            t.Commit();
+            Info("Created the project " + project + " in " + aux + ".");
+        }
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))
+            return Error(SCC_E_INVALIDFILEPATH, "The local folder " + folder + " cannot be created.");
+        FProject = *found;
+    } catch (const ERepositoryError& e) {
+        if (e.Code() == SCC_E_UNKNOWNPROJECT)
+            return Error(SCC_E_UNKNOWNPROJECT, e.Message() + "; the project " + project + " is unknown.");
+        return Error(e.Code(), e.Message());
+    }
+    FRepo = std::move(repo);
+    FFolder = folder;
+    FUser = userName;
+    CopyOut(user, SCC_USER_LEN + 1, FUser);
+    CopyOut(auxPath, SCC_PRJPATH_LEN + 1, aux);
+    return SCC_OK;
+}
+
+SCCRTN TLocalSccContext::CloseProject() {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    FRepo.reset();
+    FProject = {};
+    FFolder.clear();
+    FTextOut = nullptr;
+    return SCC_OK;
+}
+
+// --- placing files ----------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& rel, bool writable,
+                                     bool overwriteModified, std::vector<TWorkState>& updates) {
+    const std::string path = Full(rel);
+    auto ws = FRepo->WorkStateOf(FFolder, file.Id);
+    TLocalStat st;
+    std::string sha;
+    bool cacheChanged = false;
+    bool exists = LocalSha(path, ws ? &*ws : nullptr, st, sha, cacheChanged);
+    TWorkState next;
+    next.FileId = file.Id;
+    next.Version = file.Version;
+    next.BaseSha = file.Sha;
+    if (exists && sha == file.Sha) {
+        // Already the latest content: only the read-only bit may need changing.
+        if (st.Writable != writable) SetWritable(path, writable);
+        next.Size = st.Size;
+        next.MTimeNs = st.MTimeNs;
+        next.Inode = st.Inode;
+        next.LocalSha = sha;
+        next.RecordedNs = NowNs();
+        if (!ws || ws->Version != next.Version || ws->LocalSha != sha || ws->MTimeNs != st.MTimeNs || cacheChanged)
+            updates.push_back(next);
+        return SCC_OK;
+    }
+    if (!exists && StatLocal(path).Exists)
+        return Error(SCC_E_ACCESSFAILURE, "The local file " + path + " cannot be read.");
+    std::error_code ec;
+    if (!exists && fs::exists(fs::symlink_status(path, ec)))
+        return Error(SCC_E_ACCESSFAILURE, path + " exists and is not a plain file; it was not replaced.");
+    const bool modified = exists && (!ws || sha != ws->BaseSha);
+    std::string backup;
+    if (modified) {
+        if (!overwriteModified)
+            return Error(SCC_E_OPNOTPERFORMED,
+                         path + " has local changes, so it was not replaced by version " + std::to_string(file.Version) +
+                             ". Check it out, or choose \"Overwrite modified files\" in the options; a backup is "
+                             "then kept beside it.");
+        backup = BackupLocal(path);
+    }
+    std::string content = FRepo->Content(file.Id);
+    try {
+        WriteLocalAtomic(path, content, writable);
+    } catch (const ERepositoryError& e) {
+        if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
+        throw;
+    }
+    if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
+    TLocalStat now = StatLocal(path);
+    next.Size = now.Size;
+    next.MTimeNs = now.MTimeNs;
+    next.Inode = now.Inode;
+    next.LocalSha = file.Sha;
+    next.RecordedNs = NowNs();
+    updates.push_back(next);
+    return SCC_OK;
+}
+
+// --- get --------------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const TLocalSccOptions* options) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    const bool overwrite = options && options->OverwriteModified;
+    // The files to get: each name, or for folders every live file below it.
+    struct TTarget {
+        std::string Rel;
+        std::optional<TRepoFile> File;
+    };
+    std::vector<TTarget> targets;
+    SCCRTN result = SCC_OK;
+    auto files = FRepo->Files(FProject.Id, false);
+    std::unordered_map<std::string, const TRepoFile*> byName;
+    for (auto& f : files) byName[Lower(f.Name)] = &f;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (flags & SCC_GET_ALL) {
+            // A folder: the project's folder itself or one inside it.
+            std::string name = names[i] ? NormalFolder(std::string(names[i], strnlen(names[i], SCC_MAX_PATH + 1)))
+                                        : std::string();
+            std::string prefix;
+            if (name == FFolder)
+                prefix.clear();
+            else if (SCCRTN r = Resolve(name.c_str(), rel); r != SCC_OK) {
+                result = result == SCC_OK ? r : result;
+                continue;
+            } else
+                prefix = Lower(rel) + "/";
+            for (auto& f : files) {
+                std::string lname = Lower(f.Name);
+                if (lname.compare(0, prefix.size(), prefix) != 0) continue;
+                if (!(flags & SCC_GET_RECURSIVE) && lname.find('/', prefix.size()) != std::string::npos) continue;
+                targets.push_back({f.Name, f});
+            }
+            continue;
+        }
+        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+            result = result == SCC_OK ? r : result;
+            continue;
+        }
+        auto it = byName.find(Lower(rel));
+        if (it == byName.end()) {
+            result = result == SCC_OK ? SCC_E_FILENOTCONTROLLED : result;
+            Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+            continue;
+        }
+        targets.push_back({rel, *it->second});
+    }
+    auto checkouts = FRepo->Checkouts(FProject.Id);
+    std::set<std::int64_t> mine;
+    for (auto& c : checkouts)
+        if (MineHere(c)) mine.insert(c.FileId);
+    std::vector<TWorkState> updates;
+    {
+        TLongOperation op(*this);
+        for (auto& t : targets) {
+            if (op.Step("Getting " + Display(t.File->Name))) break;
+            SCCRTN r;
+            try {
+                r = PlaceLatest(*t.File, t.Rel, mine.count(t.File->Id) > 0, overwrite, updates);
+            } catch (const ERepositoryError& e) {
+                r = Error(e.Code(), e.Message());
+            }
+            if (r != SCC_OK && result == SCC_OK) result = r;
+        }
+        ApplyWorkStates(updates);
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Get was cancelled.");
+    }
+    if (!targets.empty() && result == SCC_OK)
+        Info(targets.size() == 1 ? "Got " + Display(targets[0].File->Name) + " version " +
+                                       std::to_string(targets[0].File->Version) + "."
+                                 : "Got " + std::to_string(targets.size()) + " files.");
+    return result;
+}
+
+// --- check out --------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* comment,
+                                  const TLocalSccOptions* options) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    std::string note;
+    if (!InString(comment, kLocalSccCommentLen, note))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    const bool overwrite = options && options->OverwriteModified;
+    SCCRTN result = SCC_OK;
+    struct TGranted {
+        TRepoFile File;
+        std::string Rel;
+    };
+    std::vector<TGranted> granted;
+    TLongOperation op(*this);
+    {
+        // One transaction: the check for other check-outs and the new check-outs are atomic, so
+        // of two users asking at once exactly one is granted the file.
+        TRepoTransaction t(*FRepo);
+        for (SccLong i = 0; i < n; ++i) {
+            std::string rel;
+            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+                result = result == SCC_OK ? r : result;
+                continue;
+            }
+            if (op.Step("Checking out " + Display(rel))) break;
+            auto f = FRepo->FindFile(FProject.Id, rel);
+            SCCRTN r = SCC_OK;
+            if (!f) {
+                r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+            } else {
+                for (auto& c : FRepo->CheckoutsOf(f->Id)) {
+                    if (MineHere(c)) {
+                        r = Error(SCC_E_ALREADYCHECKEDOUT, Display(f->Name) + " is already checked out to you.");
+                    } else if (SameUser(c.User, FUser)) {
+                        r = Error(SCC_E_ALREADYCHECKEDOUT,
+                                  Display(f->Name) + " is already checked out to you in " + c.Folder + ".");
+                    } else {
+                        r = Error(SCC_E_FILEOUTEXCLUSIVE, Display(f->Name) + " is checked out exclusively by " +
+                                                              c.User + " since " + RepoTimeText(c.Time) + ".");
+                    }
+                    break;
+                }
+            }
+            if (r == SCC_OK) {
+                // A local copy with changes of its own that the latest version would replace.
+                auto ws = FRepo->WorkStateOf(FFolder, f->Id);
+                TLocalStat st;
+                std::string sha;
+                bool changed = false;
+                bool exists = LocalSha(Full(rel), ws ? &*ws : nullptr, st, sha, changed);
+                bool outOfDate = !exists || sha != f->Sha;
+                bool modified = exists && (!ws || sha != ws->BaseSha);
+                if (outOfDate && modified && ws && ws->Version == f->Version) {
+                    // Edited in place from the latest version: the edits are the check-out's start.
+                } else if (outOfDate && modified && !overwrite) {
+                    r = Error(SCC_E_OPNOTPERFORMED,
+                              Full(rel) + " has local changes and is out of date, so it was not checked out. Choose "
+                                          "\"Overwrite modified files\" in the options to replace it (a backup is "
+                                          "kept beside it).");
+                }
+            }
+            if (r != SCC_OK) {
+                if (result == SCC_OK) result = r;
+                continue;
+            }
+            FRepo->AddCheckout({f->Id, FUser, FFolder, RepoNow(), note, true, f->Version});
+            FRepo->AddHistory({f->Id, f->Version, FUser, RepoNow(), "check out", note, FFolder});
+            granted.push_back({*f, rel});
+        }
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Check out was cancelled.");
+        t.Commit();
+    }
+    std::vector<TWorkState> updates;
+    for (auto& g : granted) {
+        try {
+            auto ws = FRepo->WorkStateOf(FFolder, g.File.Id);
+            TLocalStat st;
+            std::string sha;
+            bool changed = false;
+            bool exists = LocalSha(Full(g.Rel), ws ? &*ws : nullptr, st, sha, changed);
+            if (exists && sha != g.File.Sha && ws && ws->Version == g.File.Version && sha != ws->BaseSha) {
+                SetWritable(Full(g.Rel), true);  // keep the local edits
+            } else {
+                SCCRTN r = PlaceLatest(g.File, g.Rel, true, true, updates);
+                if (r != SCC_OK && result == SCC_OK) result = r;
+            }
+        } catch (const ERepositoryError& e) {
+            if (result == SCC_OK) result = Error(e.Code(), e.Message());
+        }
+    }
+    ApplyWorkStates(updates);
+    if (!granted.empty())
+        Info(granted.size() == 1 ? "Checked out " + Display(granted[0].File.Name) + "."
+                                 : "Checked out " + std::to_string(granted.size()) + " files.");
+    return result;
+}
+
+// --- check in ---------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comment, SccLong flags) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    std::string note;
+    if (!InString(comment, kLocalSccCommentLen, note))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    const bool keep = (flags & SCC_KEEP_CHECKEDOUT) != 0;
+    SCCRTN result = SCC_OK;
+    std::vector<std::string> done;
+    int stored = 0;
+    TLongOperation op(*this);
+    {
+        // Everything in one transaction: a check-in commits whole or not at all. The working
+        // files are only read here; their read-only bits change after the commit.
+        TRepoTransaction t(*FRepo);
+        auto files = FRepo->Files(FProject.Id, false);
+        std::unordered_map<std::string, const TRepoFile*> byName;
+        for (auto& f : files) byName[Lower(f.Name)] = &f;
+        std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> outs;
+        for (auto& c : FRepo->Checkouts(FProject.Id)) outs[c.FileId].push_back(c);
+        std::vector<TWorkState> updates;
+        for (SccLong i = 0; i < n; ++i) {
+            std::string rel;
+            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+                result = result == SCC_OK ? r : result;
+                continue;
+            }
+            if (op.Step("Checking in " + Display(rel))) break;
+            auto it = byName.find(Lower(rel));
+            SCCRTN r = SCC_OK;
+            const TRepoFile* f = it == byName.end() ? nullptr : it->second;
+            const TRepoCheckout* co = nullptr;
+            if (f)
+                for (auto& c : outs[f->Id])
+                    if (MineHere(c)) co = &c;
+            std::string content;
+            if (!f) {
+                r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+            } else if (!co) {
+                r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
+            } else if (!StatLocal(Full(rel)).Exists) {
+                r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
+            } else if (!ReadLocal(Full(rel), content)) {
+                r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
+            }
+            if (r != SCC_OK) {
+                if (result == SCC_OK) result = r;
+                continue;
+            }
+            TLocalStat st = StatLocal(Full(rel));
+            std::string sha = Sha1Hex(content);
+            int version = FRepo->StoreVersion(*f, content, sha, FUser, note);
+            if (version) ++stored;
+            if (keep) {
+                FRepo->RemoveCheckout(f->Id, co->User, co->Folder);
+                FRepo->AddCheckout({f->Id, FUser, FFolder, co->Time, co->Comment, true, version ? version : f->Version});
+            } else {
+                FRepo->RemoveCheckout(f->Id, co->User, co->Folder);
+            }
+            TWorkState w;
+            w.FileId = f->Id;
+            w.Version = version ? version : f->Version;
+            w.BaseSha = sha;
+            w.Size = st.Size;
+            w.MTimeNs = st.MTimeNs;
+            w.Inode = st.Inode;
+            w.LocalSha = st.Size == std::int64_t(content.size()) ? sha : std::string();
+            w.RecordedNs = NowNs();
+            FRepo->SetWorkState(FFolder, w);
+            done.push_back(rel);
+            if (!version) Info(Display(f->Name) + " is unchanged; no new version was stored.");
+        }
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Check in was cancelled; nothing was checked in.");
+        t.Commit();
+    }
+    if (!keep)
+        for (auto& rel : done) SetWritable(Full(rel), false);
+    if (!done.empty())
+        Info("Checked in " + std::to_string(done.size()) + (done.size() == 1 ? " file" : " files") + " (" +
+             std::to_string(stored) + " new " + (stored == 1 ? "version" : "versions") + ").");
+    return result;
+}
+
+// --- undo check out ---------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    SCCRTN result = SCC_OK;
+    std::vector<std::pair<TRepoFile, std::string>> undone;
+    TLongOperation op(*this);
+    {
+        TRepoTransaction t(*FRepo);
+        for (SccLong i = 0; i < n; ++i) {
+            std::string rel;
+            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+                result = result == SCC_OK ? r : result;
+                continue;
+            }
+            if (op.Step("Undoing the check-out of " + Display(rel))) break;
+            auto f = FRepo->FindFile(FProject.Id, rel);
+            SCCRTN r = SCC_OK;
+            if (!f)
+                r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+            else if (!FRepo->RemoveCheckout(f->Id, FUser, FFolder))
+                r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
+            if (r != SCC_OK) {
+                if (result == SCC_OK) result = r;
+                continue;
+            }
+            FRepo->AddHistory({f->Id, f->Version, FUser, RepoNow(), "undo check out", "", FFolder});
+            undone.emplace_back(*f, rel);
+        }
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Undo check out was cancelled.");
+        t.Commit();
+    }
+    // The local edits are discarded, but never lost: a changed file is kept as a backup.
+    std::vector<TWorkState> updates;
+    for (auto& [f, rel] : undone) {
+        try {
+            SCCRTN r = PlaceLatest(f, rel, false, true, updates);
+            if (r != SCC_OK && result == SCC_OK) result = r;
+        } catch (const ERepositoryError& e) {
+            if (result == SCC_OK) result = Error(e.Code(), e.Message());
+        }
+    }
+    ApplyWorkStates(updates);
+    return result;
+}
+
+// --- add --------------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment, const SccLong* fileFlags) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    std::string note;
+    if (!InString(comment, kLocalSccCommentLen, note))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    SCCRTN result = SCC_OK;
+    std::vector<std::pair<std::string, bool>> added;
+    TLongOperation op(*this);
+    {
+        TRepoTransaction t(*FRepo);
+        std::set<std::string> seen;
+        for (SccLong i = 0; i < n; ++i) {
+            std::string rel;
+            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+                result = result == SCC_OK ? r : result;
+                continue;
+            }
+            if (op.Step("Adding " + Display(rel))) break;
+            SccLong ff = fileFlags ? fileFlags[i] : 0;
+            std::string content;
+            SCCRTN r = SCC_OK;
+            if (!seen.insert(Lower(rel)).second || FRepo->FindFile(FProject.Id, rel))
+                r = Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control.");
+            else if (!StatLocal(Full(rel)).Exists)
+                r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
+            else if (!ReadLocal(Full(rel), content))
+                r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
+            if (r != SCC_OK) {
+                if (result == SCC_OK) result = r;
+                continue;
+            }
+            TLocalStat st = StatLocal(Full(rel));
+            TFileKind kind = (ff & SCC_FILETYPE_BINARY)  ? TFileKind::Binary
+                             : (ff & SCC_FILETYPE_TEXT) ? TFileKind::Text
+                             : LooksBinary(content)     ? TFileKind::Binary
+                                                        : TFileKind::Text;
+            bool keep = (ff & SCC_KEEP_CHECKEDOUT) != 0;
+            TRepoFile f = FRepo->AddFile(FProject.Id, rel, kind, (ff & SCC_ADD_STORELATEST) != 0, content, FUser, note);
+            if (keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
+            TWorkState w;
+            w.FileId = f.Id;
+            w.Version = f.Version;
+            w.BaseSha = f.Sha;
+            w.Size = st.Size;
+            w.MTimeNs = st.MTimeNs;
+            w.Inode = st.Inode;
+            w.LocalSha = st.Size == std::int64_t(content.size()) ? f.Sha : std::string();
+            w.RecordedNs = NowNs();
+            FRepo->SetWorkState(FFolder, w);
+            added.emplace_back(rel, keep);
+        }
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
+        t.Commit();
+    }
+    for (auto& [rel, keep] : added) SetWritable(Full(rel), keep);
+    if (!added.empty())
+        Info(added.size() == 1 ? "Added " + Display(added[0].first) + "."
+                               : "Added " + std::to_string(added.size()) + " files.");
+    return result;
+}
+
+// --- remove -----------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comment) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    std::string note;
+    if (!InString(comment, kLocalSccCommentLen, note))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    SCCRTN result = SCC_OK;
+    int removed = 0;
+    TLongOperation op(*this);
+    TRepoTransaction t(*FRepo);
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+            result = result == SCC_OK ? r : result;
+            continue;
+        }
+        if (op.Step("Removing " + Display(rel))) break;
+        auto f = FRepo->FindFile(FProject.Id, rel);
+        SCCRTN r = SCC_OK;
+        if (!f) {
+            r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+        } else {
+            for (auto& c : FRepo->CheckoutsOf(f->Id))
+                if (!MineHere(c)) {
+                    r = Error(SCC_E_FILEOUTEXCLUSIVE,
+                              Display(f->Name) + " is checked out by " + c.User + "; it was not removed.");
+                    break;
+                }
+        }
+        if (r != SCC_OK) {
+            if (result == SCC_OK) result = r;
+            continue;
+        }
+        FRepo->MarkDeleted(f->Id, FUser, note);
+        ++removed;
+    }
+    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Remove was cancelled; nothing was removed.");
+    t.Commit();
+    if (removed) Info("Removed " + std::to_string(removed) + (removed == 1 ? " file" : " files") +
+                      " from source control; the local files were left in place.");
+    return result;
+}
+
+// --- rename -----------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Rename(const char* oldName, const char* newName) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    std::string oldRel, newRel;
+    if (SCCRTN r = Resolve(oldName, oldRel); r != SCC_OK) return r;
+    if (SCCRTN r = Resolve(newName, newRel); r != SCC_OK) return r;
+    TRepoTransaction t(*FRepo);
+    auto f = FRepo->FindFile(FProject.Id, oldRel);
+    if (!f) return Error(SCC_E_FILENOTCONTROLLED, Full(oldRel) + " is not under source control.");
+    if (Lower(oldRel) != Lower(newRel) && FRepo->FindFile(FProject.Id, newRel))
+        return Error(SCC_E_FILEALREADYEXISTS, Display(newRel) + " is already under source control.");
+    for (auto& c : FRepo->CheckoutsOf(f->Id))
+        if (!MineHere(c))
+            return Error(SCC_E_FILEOUTEXCLUSIVE, Display(f->Name) + " is checked out by " + c.User +
+                                                     " in " + c.Folder + "; it cannot be renamed now.");
+    FRepo->RenameFile(f->Id, newRel, FUser);
+    t.Commit();
+    Info("Renamed " + Display(f->Name) + " to " + Display(newRel) + ".");
+    return SCC_OK;
+}
+
+// --- differences ------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    std::string rel;
+    if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
+    auto f = FRepo->FindFile(FProject.Id, rel);
+    if (!f) return Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+    const std::string path = Full(rel);
+    TDiffOptions opt;
+    opt.IgnoreCase = (flags & SCC_DIFF_IGNORECASE) != 0;
+    opt.IgnoreSpace = (flags & SCC_DIFF_IGNORESPACE) != 0;
+    const bool loose = opt.IgnoreCase || opt.IgnoreSpace;
+    auto ws = FRepo->WorkStateOf(FFolder, f->Id);
+    if (flags & SCC_DIFF_QD_TIME) {
+        TLocalStat st = StatLocal(path);
+        if (!st.Exists) return SCC_E_FILENOTEXIST;
+        // Unchanged since it was placed or last examined, and the latest version: the same.
+        if (ws && ws->Version == f->Version && ws->Size == st.Size && ws->MTimeNs == st.MTimeNs &&
+            ws->Inode == st.Inode && ws->LocalSha == f->Sha)
+            return SCC_OK;
+        if (!(flags & (SCC_DIFF_QD_CHECKSUM | SCC_DIFF_QD_CONTENTS)) && !loose) {
+            if (!ws) {
+                std::string content;
+                if (!ReadLocal(path, content)) return SCC_E_FILENOTEXIST;
+                return Sha1Hex(content) == f->Sha ? SCC_OK : SCC_I_FILEDIFFERS;
+            }
+            return SCC_I_FILEDIFFERS;
+        }
+    }
+    if ((flags & SCC_DIFF_QD_CHECKSUM) && !loose) {
+        TLocalStat st;
+        std::string sha;
+        bool changed = false;
+        if (!LocalSha(path, ws ? &*ws : nullptr, st, sha, changed)) return SCC_E_FILENOTEXIST;
+        return sha == f->Sha ? SCC_OK : SCC_I_FILEDIFFERS;
+    }
+    std::string local;
+    if (!StatLocal(path).Exists || !ReadLocal(path, local))
+        return Error(SCC_E_FILENOTEXIST, "The local file " + path + " was not found.");
+    if (flags & SCC_DIFF_QUICK_DIFF) {
+        if (!loose) return local == FRepo->Content(f->Id) ? SCC_OK : SCC_I_FILEDIFFERS;
+        return TextsEqual(FRepo->Content(f->Id), local, opt) ? SCC_OK : SCC_I_FILEDIFFERS;
+    }
+    std::string stored = FRepo->Content(f->Id);
+    std::string label = Display(f->Name) + " (version " + std::to_string(f->Version) + ")";
+    if (f->Kind == TFileKind::Binary || LooksBinary(local)) {
+        Info(stored == local ? "The files are identical." : "Binary files " + label + " and " + path + " differ.");
+        return SCC_OK;
+    }
+    auto lines = UnifiedDiff(stored, local, label, path + " (local)", opt);
+    if (lines.empty()) {
+        Info("No differences between " + label + " and " + path + ".");
+        return SCC_OK;
+    }
+    for (auto& l : lines) Info(l);
+    return SCC_OK;
+}
+
+// --- history and properties -------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::History(SccLong n, const char** names) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    SCCRTN result = SCC_OK;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+            result = result == SCC_OK ? r : result;
+            continue;
+        }
+        auto f = FRepo->FindFile(FProject.Id, rel);
+        if (!f) f = FRepo->FindDeleted(FProject.Id, rel);
+        if (!f) {
+            if (result == SCC_OK)
+                result = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+            continue;
+        }
+        Info("History of " + Display(f->Name) + (f->Deleted ? " (removed)" : "") + ":");
+        auto entries = FRepo->History(f->Id);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            std::string line = "  Version " + std::to_string(it->Version) + "  " + RepoTimeText(it->Time) + "  " +
+                               it->User + "  " + it->Action;
+            if (!it->Detail.empty() && it->Action != "check out" && it->Action != "undo check out")
+                line += " (" + it->Detail + ")";
+            if (!it->Comment.empty()) line += ": " + it->Comment;
+            Info(line);
+        }
+    }
+    return result;
+}
+
+SCCRTN TLocalSccContext::Properties(const char* name) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    std::string rel;
+    if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
+    auto f = FRepo->FindFile(FProject.Id, rel);
+    if (!f) return Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+    const char* statusNames = nullptr;
+    (void)statusNames;
+    Info("Properties of " + Display(f->Name) + ":");
+    Info("  Repository: " + FRepo->FileName());
+    Info("  Type: " + std::string(f->Kind == TFileKind::Binary ? "binary" : "text") +
+         (f->LatestOnly ? ", only the latest version is stored" : ""));
+    Info("  Latest version: " + std::to_string(f->Version) + ", " + std::to_string(f->Size) + " bytes, SHA-1 " + f->Sha);
+    auto versions = FRepo->Versions(f->Id);
+    Info("  Versions: " + std::to_string(versions.size()));
+    auto cos = FRepo->CheckoutsOf(f->Id);
+    if (cos.empty()) Info("  Checked out: no");
+    for (auto& c : cos)
+        Info("  Checked out by " + c.User + " in " + c.Folder + " since " + RepoTimeText(c.Time) +
+             (c.Comment.empty() ? "" : ": " + c.Comment));
+    auto ws = FRepo->WorkStateOf(FFolder, f->Id);
+    TLocalStat st;
+    std::string sha;
+    bool changed = false;
+    if (!LocalSha(Full(rel), ws ? &*ws : nullptr, st, sha, changed))
+        Info("  Local copy: missing");
+    else
+        Info("  Local copy: " + std::string(ws ? "version " + std::to_string(ws->Version) : "version unknown") +
+             (sha == f->Sha ? ", same as the latest" : ", differs from the latest") +
+             (st.Writable ? ", writable" : ", read-only"));
+    return SCC_OK;
+}
+
+// --- status -----------------------------------------------------------------------------------
+
+SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* status) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
+    if (n == 0) return SCC_OK;
+    // One read of the project's tables for the whole list.
+    auto files = FRepo->Files(FProject.Id, true);
+    std::unordered_map<std::string, const TRepoFile*> live;
+    std::unordered_map<std::string, const TRepoFile*> deleted;
+    live.reserve(files.size());
+    for (auto& f : files) (f.Deleted ? deleted : live)[Lower(f.Name)] = &f;
+    std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> outs;
+    for (auto& c : FRepo->Checkouts(FProject.Id)) outs[c.FileId].push_back(c);
+    std::unordered_map<std::int64_t, TWorkState> states;
+    for (auto& w : FRepo->WorkStates(FFolder)) states.emplace(w.FileId, w);
+    std::vector<TWorkState> updates;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        TNameCheck check = ResolveName(FFolder, names[i], rel);
+        if (check != TNameCheck::Inside) {
+            status[i] = check == TNameCheck::Outside ? SCC_STATUS_NOTCONTROLLED : SCC_STATUS_INVALID;
+            continue;
+        }
+        std::string key = Lower(rel);
+        auto it = live.find(key);
+        if (it == live.end()) {
+            status[i] = deleted.count(key) ? (SCC_STATUS_CONTROLLED | SCC_STATUS_DELETED) : SCC_STATUS_NOTCONTROLLED;
+            continue;
+        }
+        const TRepoFile& f = *it->second;
+        SccLong st = SCC_STATUS_CONTROLLED;
+        auto co = outs.find(f.Id);
+        if (co != outs.end()) {
+            for (auto& c : co->second) {
+                if (SameUser(c.User, FUser)) {
+                    st |= SCC_STATUS_OUTBYUSER;
+                    if (c.Folder == FFolder) st |= SCC_STATUS_CHECKEDOUT;
+                } else {
+                    st |= SCC_STATUS_OUTOTHER;
+                }
+                if (c.Exclusive) st |= SCC_STATUS_OUTEXCLUSIVE;
+            }
+            if (co->second.size() > 1) st |= SCC_STATUS_OUTMULTIPLE;
+        }
+        auto wsIt = states.find(f.Id);
+        const TWorkState* ws = wsIt == states.end() ? nullptr : &wsIt->second;
+        TLocalStat ls;
+        std::string sha;
+        bool changed = false;
+        if (!LocalSha(Full(rel), ws, ls, sha, changed)) {
+            st |= SCC_STATUS_OUTOFDATE;
+        } else if (ws) {
+            if (ws->Version < f.Version && sha != f.Sha) st |= SCC_STATUS_OUTOFDATE;
+            if (sha != ws->BaseSha && sha != f.Sha) st |= SCC_STATUS_MODIFIED;
+            if (changed) {
+                TWorkState w = *ws;
+                if (sha == f.Sha) {
+                    w.Version = f.Version;
+                    w.BaseSha = f.Sha;
+                }
+                w.Size = ls.Size;
+                w.MTimeNs = ls.MTimeNs;
+                w.Inode = ls.Inode;
+                w.LocalSha = sha;
+                w.RecordedNs = NowNs();
+                updates.push_back(w);
+            }
+        } else if (sha == f.Sha) {
+            // A copy of the latest version that this folder got some other way.
+            if (changed) {
+                TWorkState w;
+                w.FileId = f.Id;
+                w.Version = f.Version;
+                w.BaseSha = f.Sha;
+                w.Size = ls.Size;
+                w.MTimeNs = ls.MTimeNs;
+                w.Inode = ls.Inode;
+                w.LocalSha = sha;
+                w.RecordedNs = NowNs();
+                updates.push_back(w);
+            }
+        } else {
+            st |= SCC_STATUS_OUTOFDATE | SCC_STATUS_MODIFIED;
+        }
+        status[i] = st;
+    }
+    // The stat cache is only a cache: when another process holds the repository, skip it.
+    try {
+        ApplyWorkStates(updates);
+    } catch (const ERepositoryError&) {
+    }
+    return SCC_OK;
+}
+
+SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char** names, SccPopListFunc populate,
+                                      void* callerData, SccLong* status, SccLong flags) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names) || !populate) return SCC_E_NONSPECIFICERROR;
+    std::vector<SccLong> own(std::size_t(n), 0);
+    SccLong* st = status ? status : own.data();
+    const bool folders = (flags & SCC_PL_DIR) != 0;
+    // Folders to look into for files the list does not hold yet (files other users added).
+    std::set<std::string> dirs;
+    std::set<std::string> listed;
+    bool go = true;
+    if (!folders) {
+        if (n > 0 && QueryInfo(n, names, st) != SCC_OK) return SCC_E_NONSPECIFICERROR;
+        for (SccLong i = 0; i < n && go; ++i) {
+            std::string rel;
+            if (ResolveName(FFolder, names[i], rel) == TNameCheck::Inside) {
+                listed.insert(Lower(rel));
+                std::size_t slash = rel.rfind('/');
+                dirs.insert(slash == std::string::npos ? std::string() : Lower(rel.substr(0, slash)));
+            }
+            SccLong s = st[i];
+            bool controlled = s != SCC_STATUS_INVALID && (s & SCC_STATUS_CONTROLLED) && !(s & SCC_STATUS_DELETED);
+            bool qualifies = true;
+            switch (command) {
+                case SCC_COMMAND_GET: qualifies = controlled; break;
+                case SCC_COMMAND_CHECKOUT:
+                    qualifies = controlled && !(s & (SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTOTHER));
+                    break;
+                case SCC_COMMAND_CHECKIN:
+                case SCC_COMMAND_UNCHECKOUT: qualifies = controlled && (s & SCC_STATUS_CHECKEDOUT); break;
+                case SCC_COMMAND_ADD: qualifies = !controlled && s != SCC_STATUS_INVALID; break;
+                default: qualifies = controlled; break;
+            }
+            if (!qualifies) go = populate(callerData, FALSE, s, names[i]) != 0;
+        }
+    } else {
+        for (SccLong i = 0; i < n; ++i) {
+            if (!names[i]) continue;
+            std::string dir = NormalFolder(std::string(names[i], strnlen(names[i], SCC_MAX_PATH + 1)));
+            std::string rel;
+            if (dir == FFolder)
+                dirs.insert("");
+            else if (ResolveName(FFolder, dir.c_str(), rel) == TNameCheck::Inside)
+                dirs.insert(Lower(rel));
+        }
+    }
+    if (!go || (command != SCC_COMMAND_GET && !folders)) return SCC_OK;
+    // Repository files in those folders that the caller did not name.
+    std::vector<std::string> extra;
+    for (auto& f : FRepo->Files(FProject.Id, false)) {
+        std::string lname = Lower(f.Name);
+        if (listed.count(lname)) continue;
+        std::size_t slash = lname.rfind('/');
+        std::string dir = slash == std::string::npos ? std::string() : lname.substr(0, slash);
+        if (dirs.count(dir)) extra.push_back(Full(f.Name));
+    }
+    if (extra.empty()) return SCC_OK;
+    std::vector<const char*> ptrs;
+    for (auto& e : extra) ptrs.push_back(e.c_str());
+    std::vector<SccLong> es(extra.size(), 0);
+    QueryInfo(SccLong(ptrs.size()), ptrs.data(), es.data());
+    for (std::size_t i = 0; i < extra.size() && go; ++i) {
+        SccLong s = es[i];
+        bool qualifies = true;
+        switch (command) {
+            case SCC_COMMAND_CHECKIN:
+            case SCC_COMMAND_UNCHECKOUT: qualifies = (s & SCC_STATUS_CHECKEDOUT) != 0; break;
+            case SCC_COMMAND_CHECKOUT: qualifies = !(s & (SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTOTHER)); break;
+            case SCC_COMMAND_ADD: qualifies = false; break;
+            default: break;
+        }
+        if (qualifies) go = populate(callerData, TRUE, s, extra[i].c_str()) != 0;
+    }
+    return SCC_OK;
+}
+
+// --- the provider's own program ---------------------------------------------------------------
+
+SCCRTN TLocalSccContext::RunScc(SccLong n, const char** names) {
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    if (n > 0) {
+        SCCRTN result = SCC_OK;
+        for (SccLong i = 0; i < n; ++i) {
+            SCCRTN r = Properties(names[i]);
+            if (r != SCC_OK && result == SCC_OK) result = r;
+        }
+        return result;
+    }
+    auto files = FRepo->Files(FProject.Id, true);
+    std::size_t live = 0, removed = 0, binary = 0;
+    std::int64_t bytes = 0;
+    for (auto& f : files) {
+        if (f.Deleted) {
+            ++removed;
+            continue;
+        }
+        ++live;
+        bytes += f.Size;
+        if (f.Kind == TFileKind::Binary) ++binary;
+    }
+    Info("Project " + FProject.Path + " in " + FRepo->FileName());
+    Info("  Local folder: " + FFolder + ", user " + FUser);
+    Info("  Created: " + RepoTimeText(FProject.Created) + (FProject.Comment.empty() ? "" : ", " + FProject.Comment));
+    Info("  Files: " + std::to_string(live) + " (" + std::to_string(binary) + " binary, " + std::to_string(bytes) +
+         " bytes in their latest versions); removed: " + std::to_string(removed));
+    std::unordered_map<std::int64_t, const TRepoFile*> byId;
+    for (auto& f : files) byId[f.Id] = &f;
+    auto cos = FRepo->Checkouts(FProject.Id);
+    Info("  Checked out: " + std::to_string(cos.size()));
+    for (auto& c : cos) {
+        auto it = byId.find(c.FileId);
+        if (it == byId.end()) continue;
+        Info("    " + it->second->Name + " by " + c.User + " in " + c.Folder + " since " + RepoTimeText(c.Time));
+    }
+    return SCC_OK;
+}
+
+SCCRTN TLocalSccContext::AddFromScc(SccLong* n, const char*** names) {
+    if (!n) {
+        // The second call hands back the list made by the first.
+        if (names && *names) {
+            for (std::size_t i = 0; i < FAddFromSccLists.size(); ++i)
+                if (FAddFromSccLists[i]->data() == *names) {
+                    FAddFromSccLists.erase(FAddFromSccLists.begin() + std::ptrdiff_t(i));
+                    FAddFromSccNames.erase(FAddFromSccNames.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+            *names = nullptr;
+        }
+        return SCC_OK;
+    }
+    if (!FRepo) return SCC_E_PROJNOTOPEN;
+    if (!names) return SCC_E_NONSPECIFICERROR;
+    *n = 0;
+    *names = nullptr;
+    // The project's files that the folder lacks are placed there and handed back.
+    auto list = std::make_unique<std::vector<std::string>>();
+    std::vector<TWorkState> updates;
+    SCCRTN result = SCC_OK;
+    {
+        TLongOperation op(*this);
+        for (auto& f : FRepo->Files(FProject.Id, false)) {
+            if (StatLocal(Full(f.Name)).Exists) continue;
+            if (op.Step("Getting " + Display(f.Name))) break;
+            try {
+                SCCRTN r = PlaceLatest(f, f.Name, false, false, updates);
+                if (r == SCC_OK)
+                    list->push_back(Full(f.Name));
+                else if (result == SCC_OK)
+                    result = r;
+            } catch (const ERepositoryError& e) {
+                if (result == SCC_OK) result = Error(e.Code(), e.Message());
+            }
+        }
+        ApplyWorkStates(updates);
+        if (op.Cancelled()) result = SCC_I_OPERATIONCANCELED;
+    }
+    auto ptrs = std::make_unique<std::vector<const char*>>();
+    for (auto& s : *list) ptrs->push_back(s.c_str());
+    ptrs->push_back(nullptr);
+    *n = SccLong(list->size());
+    *names = ptrs->data();
+    FAddFromSccLists.push_back(std::move(ptrs));
+    FAddFromSccNames.push_back(std::move(list));
+    Info("Placed " + std::to_string(*n) + " files from " + FProject.Path + " in " + FFolder + ".");
+    return result;
+}
+
+SCCRTN TLocalSccContext::SetOption(SccLong option, SccLong value) {
+    switch (option) {
+        case SCC_OPT_HASCANCELMODE: FCancelMode = value == SCC_OPT_HCM_YES; return SCC_OK;
+        case SCC_OPT_EVENTQUEUE:
+        case SCC_OPT_SCCCHECKOUTONLY: return SCC_OK;
+        default: return SCC_E_OPNOTSUPPORTED;
+    }
+}

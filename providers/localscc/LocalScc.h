@@ -1,0 +1,106 @@
+#pragma once
+// One provider context: what SccInitialize allocates and every later entry point receives. It
+// holds at most one open project (a repository file, a project path in it, the local folder and
+// the user) and carries out the operations for the entry points.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Repository.h"
+#include "WorkingCopy.h"
+#include "sccapi/SccApi.h"
+
+// Advanced options of one command, made and edited by SccGetCommandOptions.
+struct TLocalSccOptions {
+    SCCCOMMAND Command = SCC_COMMAND_GET;
+    // Get and check out: replace a local file that has changes of its own; the changes are kept
+    // as a backup beside it. Without it such a file is left alone and the file fails.
+    bool OverwriteModified = false;
+};
+
+constexpr const char* kLocalSccName = "Quillbridge Local Repository";
+constexpr const char* kLocalSccAuxLabel = "Repository";
+constexpr SccLong kLocalSccCommentLen = 1024;
+constexpr SccLong kLocalSccVersion = (1 << 16) | 0;
+
+// The repository used when none is named: in the environment prefix.
+std::string DefaultRepositoryFile();
+
+class TLocalSccContext {
+public:
+    TLocalSccContext() = default;
+    ~TLocalSccContext();
+    TLocalSccContext(const TLocalSccContext&) = delete;
+    TLocalSccContext& operator=(const TLocalSccContext&) = delete;
+
+    SCCRTN OpenProject(char* user, const char* projName, const char* localPath, char* auxPath, const char* comment,
+                       SccTextOutProc textOut, SccLong flags);
+    SCCRTN CloseProject();
+    SCCRTN Get(SccLong n, const char** names, SccLong flags, const TLocalSccOptions* options);
+    SCCRTN Checkout(SccLong n, const char** names, const char* comment, const TLocalSccOptions* options);
+    SCCRTN Checkin(SccLong n, const char** names, const char* comment, SccLong flags);
+    SCCRTN Uncheckout(SccLong n, const char** names);
+    SCCRTN Add(SccLong n, const char** names, const char* comment, const SccLong* fileFlags);
+    SCCRTN Remove(SccLong n, const char** names, const char* comment);
+    SCCRTN Rename(const char* oldName, const char* newName);
+    SCCRTN Diff(const char* name, SccLong flags);
+    SCCRTN History(SccLong n, const char** names);
+    SCCRTN Properties(const char* name);
+    SCCRTN QueryInfo(SccLong n, const char** names, SccLong* status);
+    SCCRTN PopulateList(SCCCOMMAND command, SccLong n, const char** names, SccPopListFunc populate, void* callerData,
+                        SccLong* status, SccLong flags);
+    SCCRTN RunScc(SccLong n, const char** names);
+    SCCRTN AddFromScc(SccLong* n, const char*** names);
+    SCCRTN GetCommandOptions(SCCCOMMAND command, SccCmdOpts* options);
+    SCCRTN SetOption(SccLong option, SccLong value);
+    // The options for a command when they are ones this context made, else none.
+    const TLocalSccOptions* OptionsFor(SccCmdOpts options, SCCCOMMAND command) const;
+
+    // Messages through the IDE's text output; errors return the code for convenience.
+    void Info(const std::string& text) const { Out(text, SCC_MSG_INFO); }
+    void Warn(const std::string& text) const { Out(text, SCC_MSG_WARNING); }
+    SCCRTN Error(SCCRTN code, const std::string& text) const {
+        Out(text, SCC_MSG_ERROR);
+        return code;
+    }
+
+    bool IsOpen() const { return FRepo != nullptr; }
+    const std::string& User() const { return FUser; }
+    const std::string& Folder() const { return FFolder; }
+    const TRepoProject& Project() const { return FProject; }
+    TRepository* Repo() const { return FRepo.get(); }
+    SccTextOutProc TextOut() const { return FTextOut; }
+
+private:
+    friend class TLongOperation;
+    void Out(const std::string& text, DWORD kind) const;
+    bool CancelRequested() const;
+    void Status(const std::string& text) const;
+    // The display name of a relative name inside the project.
+    std::string Display(const std::string& rel) const;
+    std::string Full(const std::string& rel) const { return FFolder + "/" + rel; }
+    // Resolves a name for an operation that changes something: -24 with a message when it lies
+    // outside the folder or is not a valid name.
+    SCCRTN Resolve(const char* name, std::string& rel) const;
+    struct TLocalContent;
+    // The local file's content checksum, through the stat cache when possible.
+    bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
+                  bool& cacheChanged) const;
+    // Places the latest content of the file in the working folder, protecting local changes.
+    SCCRTN PlaceLatest(const TRepoFile& file, const std::string& rel, bool writable, bool overwriteModified,
+                       std::vector<TWorkState>& updates);
+    bool MineHere(const TRepoCheckout& c) const;
+    void ApplyWorkStates(const std::vector<TWorkState>& updates);
+
+    std::unique_ptr<TRepository> FRepo;
+    TRepoProject FProject;
+    std::string FFolder;
+    std::string FUser;
+    SccTextOutProc FTextOut = nullptr;
+    bool FCancelMode = false;
+    std::vector<std::unique_ptr<TLocalSccOptions>> FOptions;
+    std::vector<std::unique_ptr<std::vector<const char*>>> FAddFromSccLists;
+    std::vector<std::unique_ptr<std::vector<std::string>>> FAddFromSccNames;
+};

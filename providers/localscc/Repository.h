@@ -1,0 +1,164 @@
+#pragma once
+// The repository engine: one SQLite file holding projects, files, every version's content
+// (compressed, keyed by checksum), check-outs, history and the per-folder record of what each
+// working folder holds. Every change runs inside a TRepoTransaction, so it commits whole or not
+// at all, and several processes may share one file (write-ahead log, busy time-out).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A repository failure. Code is the SCC result the provider answers for it.
+class ERepositoryError : public Exception {
+public:
+    ERepositoryError(int code, const std::string& msg) : Exception(msg), FCode(code) {}
+    int Code() const { return FCode; }
+
+private:
+    int FCode;
+};
+
+enum class TFileKind { Text = 1, Binary = 2 };
+
+struct TRepoProject {
+    std::int64_t Id = 0;
+    std::string Path;  // "$/Project1"
+    std::string Comment;
+    std::int64_t Created = 0;  // Unix seconds
+};
+
+struct TRepoFile {
+    std::int64_t Id = 0;
+    std::int64_t ProjectId = 0;
+    std::string Name;  // relative to the project's folder, '/' separated
+    TFileKind Kind = TFileKind::Text;
+    bool LatestOnly = false;
+    bool Deleted = false;
+    int Version = 0;  // latest version
+    std::string Sha;  // checksum of the latest version
+    std::int64_t Size = 0;
+};
+
+struct TRepoCheckout {
+    std::int64_t FileId = 0;
+    std::string User;
+    std::string Folder;  // the working folder, part of the check-out's identity
+    std::int64_t Time = 0;
+    std::string Comment;
+    bool Exclusive = true;
+    int Version = 0;  // the version checked out
+};
+
+struct TRepoHistory {
+    std::int64_t FileId = 0;
+    int Version = 0;
+    std::string User;
+    std::int64_t Time = 0;
+    std::string Action;  // "add", "check in", "check out", "undo check out", "remove", "rename", ...
+    std::string Comment;
+    std::string Detail;
+};
+
+// What a working folder holds of a file: the version last placed there and the stat cache of the
+// local copy (so that an unchanged file need not be read again).
+struct TWorkState {
+    std::int64_t FileId = 0;
+    int Version = 0;
+    std::string BaseSha;   // checksum of that version
+    std::int64_t Size = -1;
+    std::int64_t MTimeNs = 0;
+    std::int64_t Inode = 0;
+    std::string LocalSha;  // checksum of the local copy with that size, time and inode
+    std::int64_t RecordedNs = 0;
+};
+
+class TRepository {
+public:
+    // Opens the file; with create, makes it (and its folder) when missing. Missing without
+    // create: SCC_E_UNKNOWNPROJECT. Not a repository or damaged: SCC_E_ACCESSFAILURE.
+    static std::unique_ptr<TRepository> Open(const std::string& fileName, bool create);
+    ~TRepository();
+    TRepository(const TRepository&) = delete;
+    TRepository& operator=(const TRepository&) = delete;
+
+    const std::string& FileName() const { return FFileName; }
+    sqlite3* Db() const { return FDb; }
+
+    // Projects
+    std::optional<TRepoProject> FindProject(const std::string& path);
+    TRepoProject CreateProject(const std::string& path, const std::string& comment);
+    std::vector<TRepoProject> Projects();
+
+    // Files. Names compare without regard to ASCII case.
+    std::vector<TRepoFile> Files(std::int64_t projectId, bool withDeleted);
+    std::optional<TRepoFile> FindFile(std::int64_t projectId, const std::string& name);  // live only
+    std::optional<TRepoFile> FindDeleted(std::int64_t projectId, const std::string& name);
+    std::optional<TRepoFile> FileById(std::int64_t fileId);
+    // A new file at version 1, or a deleted one revived with a new version.
+    TRepoFile AddFile(std::int64_t projectId, const std::string& name, TFileKind kind, bool latestOnly,
+                      const std::string& content, const std::string& user, const std::string& comment);
+    // Stores content as the next version when it differs from the latest; answers the new
+    // version, or 0 when the content was unchanged.
+    int StoreVersion(const TRepoFile& file, const std::string& content, const std::string& sha,
+                     const std::string& user, const std::string& comment);
+    void MarkDeleted(std::int64_t fileId, const std::string& user, const std::string& comment);
+    void RenameFile(std::int64_t fileId, const std::string& newName, const std::string& user);
+    // Content of a version (0: latest); checked against its checksum.
+    std::string Content(std::int64_t fileId, int version = 0);
+    std::vector<int> Versions(std::int64_t fileId);
+
+    // Check-outs
+    std::vector<TRepoCheckout> Checkouts(std::int64_t projectId);
+    std::vector<TRepoCheckout> CheckoutsOf(std::int64_t fileId);
+    void AddCheckout(const TRepoCheckout& checkout);
+    // Ends one check-out (user and folder given) or every check-out of the file (both empty).
+    int RemoveCheckout(std::int64_t fileId, const std::string& user, const std::string& folder);
+
+    // History
+    void AddHistory(const TRepoHistory& entry);
+    std::vector<TRepoHistory> History(std::int64_t fileId);
+
+    // Working folders
+    std::vector<TWorkState> WorkStates(const std::string& folder);
+    std::optional<TWorkState> WorkStateOf(const std::string& folder, std::int64_t fileId);
+    void SetWorkState(const std::string& folder, const TWorkState& state);
+    void DropWorkState(const std::string& folder, std::int64_t fileId);
+
+    // Integrity: the problems found (empty when sound). Checks SQLite's own structure, every
+    // stored content against its checksum and the references between the tables.
+    std::vector<std::string> Verify();
+
+    // Plain statements for the engine's own use.
+    void Exec(const char* sql);
+
+private:
+    TRepository(sqlite3* db, std::string fileName);
+    void CreateSchema();
+    std::string StoreBlob(const std::string& content, const std::string& sha);
+    sqlite3* FDb;
+    std::string FFileName;
+};
+
+// BEGIN IMMEDIATE ... COMMIT; rolled back unless committed.
+class TRepoTransaction {
+public:
+    explicit TRepoTransaction(TRepository& repo);
+    ~TRepoTransaction();
+    TRepoTransaction(const TRepoTransaction&) = delete;
+    TRepoTransaction& operator=(const TRepoTransaction&) = delete;
+    void Commit();
+
+private:
+    TRepository& FRepo;
+    bool FDone = false;
+};
+
+// The time now in Unix seconds, and as local "yyyy-mm-dd hh:nn:ss".
+std::int64_t RepoNow();
+std::string RepoTimeText(std::int64_t unixSeconds);

@@ -1,0 +1,162 @@
+#include "WorkingCopy.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "Repository.h"
+#include "sccapi/SccApi.h"
+
+namespace fs = std::filesystem;
+
+std::string NormalFolder(const std::string& folder) {
+    std::string f = fs::path(folder).lexically_normal().string();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    return f;
+}
+
+TNameCheck ResolveName(const std::string& folder, const char* name, std::string& rel) {
+    rel.clear();
+    if (!name) return TNameCheck::Invalid;
+    std::size_t len = strnlen(name, SCC_MAX_PATH + 1);
+    if (len == 0 || len > SCC_MAX_PATH || name[0] != '/') return TNameCheck::Invalid;
+    std::string_view s(name, len);
+    // Reject "." and ".." parts outright rather than normalizing them away: a name that needs
+    // them is not one the IDE produces, and it may be an attempt to leave the folder.
+    std::size_t pos = 0;
+    while (pos <= s.size()) {
+        std::size_t next = s.find('/', pos);
+        if (next == std::string_view::npos) next = s.size();
+        std::string_view part = s.substr(pos, next - pos);
+        if (part == "." || part == "..") return TNameCheck::Invalid;
+        pos = next + 1;
+    }
+    std::string full = fs::path(std::string(s)).lexically_normal().string();
+    if (!full.empty() && full.back() == '/') return TNameCheck::Invalid;
+    std::string prefix = folder == "/" ? "/" : folder + "/";
+    if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return TNameCheck::Outside;
+    rel = full.substr(prefix.size());
+    return TNameCheck::Inside;
+}
+
+TLocalStat StatLocal(const std::string& path) {
+    TLocalStat st;
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return st;
+    st.Exists = true;
+    st.Writable = (sb.st_mode & S_IWUSR) != 0;
+    st.Size = sb.st_size;
+    st.MTimeNs = std::int64_t(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
+    st.Inode = std::int64_t(sb.st_ino);
+    return st;
+}
+
+bool ReadLocal(const std::string& path, std::string& content) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat sb {};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    content.assign(std::size_t(sb.st_size), '\0');
+    std::size_t done = 0;
+    while (true) {
+        if (done == content.size()) content.resize(done + 65536);
+        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        done += std::size_t(n);
+    }
+    content.resize(done);
+    ::close(fd);
+    return true;
+}
+
+void WriteLocalAtomic(const std::string& path, const std::string& content, bool writable) {
+    fs::path p(path);
+    std::error_code ec;
+    fs::create_directories(p.parent_path(), ec);
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+        tmp = (p.parent_path() / ("." + p.filename().string() + ".qbrtmp" + std::to_string(rng() % 1000000))).string();
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0)
+        throw ERepositoryError(SCC_E_ACCESSFAILURE,
+                               "Cannot write beside \"" + path + "\": " + std::string(std::strerror(errno)));
+    std::size_t done = 0;
+    while (done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot write \"" + path + "\": " + std::strerror(err));
+        }
+        done += std::size_t(n);
+    }
+    mode_t mode = writable ? 0644 : 0444;
+    ::fchmod(fd, mode);
+    if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp.c_str());
+        throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot replace \"" + path + "\": " + std::strerror(err));
+    }
+}
+
+bool SetWritable(const std::string& path, bool writable) {
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) != 0) return false;
+    mode_t mode = sb.st_mode & 07777;
+    mode_t want = writable ? (mode | S_IWUSR) : (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
+    if (want == mode) return true;
+    return ::chmod(path.c_str(), want) == 0;
+}
+
+std::string BackupLocal(const std::string& path) {
+    for (int i = 1; i < 1000; ++i) {
+        std::string name = path + ".qbrbak" + (i == 1 ? std::string() : std::to_string(i));
+        struct stat sb {};
+        if (::lstat(name.c_str(), &sb) == 0) continue;
+        // link + unlink instead of rename so an existing backup is never replaced.
+        if (::link(path.c_str(), name.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return name;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot keep a backup of \"" + path + "\"");
+}
+
+bool LooksBinary(const std::string& content) {
+    std::size_t n = std::min<std::size_t>(content.size(), 8000);
+    return std::memchr(content.data(), 0, n) != nullptr;
+}
+
+std::string LoginName() {
+    if (const char* u = std::getenv("USER"); u && *u) return u;
+    if (const char* u = std::getenv("LOGNAME"); u && *u) return u;
+    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+    return "user";
+}
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}

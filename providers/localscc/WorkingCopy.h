@@ -1,0 +1,44 @@
+#pragma once
+// The working folder side: names inside the project's local folder, local file state, atomic
+// writes and the read-only bit.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Where a file name passed in lies relative to the project's local folder.
+enum class TNameCheck { Inside, Outside, Invalid };
+
+// Checks a full file name against the folder (both absolute; the folder without a trailing '/').
+// Inside: rel receives the relative name with '/' separators. Names with "." or ".." parts,
+// relative names, empty names and names longer than the SCC path limit are Invalid; an absolute
+// name elsewhere is Outside. Symbolic links are not followed: the name itself must lie inside.
+TNameCheck ResolveName(const std::string& folder, const char* name, std::string& rel);
+
+// The folder in its normal form: absolute, no trailing '/', no "." or ".." parts.
+std::string NormalFolder(const std::string& folder);
+
+struct TLocalStat {
+    bool Exists = false;
+    bool Writable = false;
+    std::int64_t Size = 0;
+    std::int64_t MTimeNs = 0;
+    std::int64_t Inode = 0;
+};
+
+TLocalStat StatLocal(const std::string& path);
+// The whole content; false when the file cannot be read.
+bool ReadLocal(const std::string& path, std::string& content);
+// Replaces (or creates) the file in one step: the content goes to a temporary file beside it,
+// which is then renamed over the old one, so a reader sees the old or the new file, never a
+// part. Folders are created as needed. Throws ERepositoryError on failure (the old file stays).
+void WriteLocalAtomic(const std::string& path, const std::string& content, bool writable);
+// Sets or clears the owner's write permission (the read-only bit of this platform).
+bool SetWritable(const std::string& path, bool writable);
+// Moves the file to a free backup name beside it ("name.qbrbak", "name.qbrbak2", ...) and
+// answers that name; throws when it cannot.
+std::string BackupLocal(const std::string& path);
+// A file holding a zero byte in its first 8000 bytes is binary.
+bool LooksBinary(const std::string& content);
+// The login name of the user running the process.
+std::string LoginName();
+std::int64_t NowNs();
