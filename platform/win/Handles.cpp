@@ -8,6 +8,7 @@
 namespace {
 
 std::mutex tableLock;
+// Never destroyed: handles may still be closed by other libraries' static destructors.
 std::map<std::uintptr_t, std::shared_ptr<THandleObject>>& Table() {
     static auto* table = new std::map<std::uintptr_t, std::shared_ptr<THandleObject>>();
     return *table;

@@ -12,7 +12,7 @@ constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
 
 // A new or existing mutex; when it existed the last error is ERROR_ALREADY_EXISTS, else
 // ERROR_SUCCESS. A null or empty name makes an unnamed one. Taking ownership (initialOwner) and
-// security attributes are not supported (EINVAL). Null on failure, e.g. ENAMETOOLONG for a
+// security attributes are not supported (EINVAL), and waiting for a mutex fails. Null on failure, e.g. ENAMETOOLONG for a
 // name over 200 bytes once encoded.
 HANDLE CreateMutex(const void* securityAttributes, BOOL initialOwner, const char* name);
 // A handle to an existing mutex; null with ENOENT when no process holds that name.

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "rtl/SysUtils.h"
+
 extern char** environ;
 
 namespace {
@@ -193,6 +195,10 @@ BOOL Start(const std::string& file, const std::vector<std::string>& args, bool i
         envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string dir = currentDirectory ? currentDirectory : "";
+    // A relative program path means the caller's folder, not the child's.
+    std::string program = file;
+    if (!dir.empty() && program.find('/') != std::string::npos && program[0] != '/')
+        program = IncludeTrailingPathDelimiter(GetCurrentDir()) + program;
 
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -221,10 +227,10 @@ BOOL Start(const std::string& file, const std::vector<std::string>& args, bool i
         if (err == 0) {
             if (!inheritHandles)
                 CloseDescriptorsExcept(fds[1]);
-            if (file.find('/') != std::string::npos)
-                execve(file.c_str(), argv.data(), envp.data());
+            if (program.find('/') != std::string::npos)
+                execve(program.c_str(), argv.data(), envp.data());
             else
-                execvpe(file.c_str(), argv.data(), envp.data());
+                execvpe(program.c_str(), argv.data(), envp.data());
             err = errno;
         }
         ssize_t ignored = write(fds[1], &err, sizeof err);

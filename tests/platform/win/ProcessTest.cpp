@@ -122,16 +122,26 @@ TEST_F(ProcessTest, ArgumentsArriveLiterallyWithoutAShell) {
     EXPECT_FALSE(FileExists(Work() + "/pwned"));
 }
 
-TEST_F(ProcessTest, ProgramWithoutSlashIsFoundOnPath) {
+TEST_F(ProcessTest, ProgramIsFoundOnPathOrFromTheCallersFolder) {
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+    std::string oldDir = GetCurrentDir();
     setenv("PATH", (ExtractFileDir(Helper) + ":" + oldPath).c_str(), 1);
-    PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcess(nullptr, "qbr-win-helper exit 4", nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi);
+    SetCurrentDir(ExtractFileDir(Helper));
+    struct {
+        const char* Line;
+        DWORD Code;
+    } cases[] = {{"qbr-win-helper exit 4", 4}, {"./qbr-win-helper exit 5", 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        PROCESS_INFORMATION pi;
+        // The child runs elsewhere; a relative program path still means the caller's folder.
+        ASSERT_TRUE(CreateProcess(nullptr, c.Line, nullptr, nullptr, FALSE, 0, nullptr, Work().c_str(), nullptr, &pi));
+        FStarted.push_back(pi);
+        ASSERT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(ExitCode(pi.hProcess), c.Code);
+    }
+    SetCurrentDir(oldDir);
     setenv("PATH", oldPath.c_str(), 1);
-    ASSERT_TRUE(ok);
-    FStarted.push_back(pi);
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    EXPECT_EQ(ExitCode(pi.hProcess), 4u);
 }
 
 TEST_F(ProcessTest, FailureToStartIsReportedAtOnceWithTheSystemReason) {
