@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rtl/SysUtils.h"
+#include "win/Keyboard.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ struct THook {
 
 struct THookCall {
     std::vector<std::shared_ptr<THook>> Chain;
+    size_t Index = 0;  // the hook that runs now
 };
 
 struct TTimer {
@@ -95,14 +97,15 @@ HWND NewHandle(TState& s)
 
 TState& CreateState()
 {
-    static TState state;
+    // Never destroyed: procedures may hold objects whose libraries are gone at exit.
+    static TState* state = new TState;
     auto w = std::make_unique<TWindow>();
-    w->Handle = NewHandle(state);
+    w->Handle = NewHandle(*state);
     w->ClassName = "#32769";
     w->Style = WS_VISIBLE | WS_POPUP | WS_CLIPCHILDREN;
-    state.Desktop = w->Handle;
-    state.Windows[reinterpret_cast<std::uintptr_t>(w->Handle)] = std::move(w);
-    return state;
+    state->Desktop = w->Handle;
+    state->Windows[reinterpret_cast<std::uintptr_t>(w->Handle)] = std::move(w);
+    return *state;
 }
 
 // Every entry point comes through here: the window table belongs to one thread.
@@ -229,7 +232,7 @@ void ActivateInternal(HWND h, WORD how)
 {
     TState& s = S();
     HWND target = h ? RootOf(h) : nullptr;
-    if (target && !Find(target)) target = nullptr;
+    if (target && (!Find(target) || Find(target)->MessageOnly)) return;
     if (!s.AppActive) {
         s.PendingActive = target;
         return;
@@ -949,7 +952,85 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax)
     }
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+namespace {
+
+// The punctuation keys of a US keyboard.
+constexpr UINT kOem1 = 0xBA;
+constexpr UINT kOemPlus = 0xBB;
+constexpr UINT kOemComma = 0xBC;
+constexpr UINT kOemMinus = 0xBD;
+constexpr UINT kOemPeriod = 0xBE;
+constexpr UINT kOem2 = 0xBF;
+constexpr UINT kOem3 = 0xC0;
+constexpr UINT kOem4 = 0xDB;
+constexpr UINT kOem5 = 0xDC;
+constexpr UINT kOem6 = 0xDD;
+constexpr UINT kOem7 = 0xDE;
+
+// The character a key gives on a US keyboard with the current Shift, Ctrl and Caps Lock state;
+// 0 for none.
+int KeyCharacter(UINT vk, bool shift, bool ctrl, bool caps)
+{
+    if (ctrl) {
+        if (vk >= 'A' && vk <= 'Z') return static_cast<int>(vk - 'A' + 1);
+        switch (vk) {
+        case kOem4: return 27;
+        case kOem5: return 28;
+        case kOem6: return 29;
+        case VK_BACK: return 127;
+        case VK_RETURN: return 10;
+        default: return 0;
+        }
+    }
+    if (vk >= 'A' && vk <= 'Z') return static_cast<int>((shift != caps) ? vk : vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<int>(vk);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) return static_cast<int>('0' + vk - VK_NUMPAD0);
+    struct TPair {
+        UINT Vk;
+        char Plain, Shifted;
+    };
+    static const TPair pairs[] = {
+        {VK_SPACE, ' ', ' '},      {VK_RETURN, 13, 13},       {VK_TAB, 9, 9},           {VK_BACK, 8, 8},
+        {VK_ESCAPE, 27, 27},       {VK_MULTIPLY, '*', '*'},   {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'},
+        {VK_DECIMAL, '.', '.'},    {VK_DIVIDE, '/', '/'},     {kOem1, ';', ':'},     {kOemPlus, '=', '+'},
+        {kOemComma, ',', '<'},  {kOemMinus, '-', '_'},  {kOemPeriod, '.', '>'}, {kOem2, '/', '?'},
+        {kOem3, '`', '~'},      {kOem4, '[', '{'},      {kOem5, '\\', '|'},    {kOem6, ']', '}'},
+        {kOem7, '\'', '"'},
+    };
+    for (const TPair& p : pairs)
+        if (p.Vk == vk) return shift ? p.Shifted : p.Plain;
+    return 0;
+}
+
+}  // namespace
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg) return FALSE;
+    switch (msg->message) {
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        return TRUE;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        break;
+    default:
+        return FALSE;
+    }
+    bool sys = msg->message == WM_SYSKEYDOWN;
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0 && !sys;
+    bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    int ch = KeyCharacter(static_cast<UINT>(msg->wParam), shift, ctrl, caps);
+    if (ch && (!msg->hwnd || IsWindow(msg->hwnd))) {
+        MSG m = *msg;
+        m.message = sys ? WM_SYSCHAR : WM_CHAR;
+        m.wParam = static_cast<WPARAM>(ch);
+        // Read next, before any key that is already waiting, as Windows reads input after posts.
+        S().Queue.push_front(m);
+    }
+    return TRUE;
+}
 
 LRESULT DispatchMessage(const MSG* msg)
 {
@@ -1015,21 +1096,23 @@ HHOOK SetWindowsHookEx(int idHook, THookProc proc, void* hMod, DWORD threadId)
     return reinterpret_cast<HHOOK>(hk.get());
 }
 
-LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam)
+LRESULT CallNextHookEx(HHOOK, int code, WPARAM wParam, LPARAM lParam)
 {
+    // As on Windows the handle is not needed: the running call knows which hook comes next.
     TState& s = S();
-    for (auto call = s.HookCalls.rbegin(); call != s.HookCalls.rend(); ++call) {
-        auto& chain = (*call)->Chain;
-        auto it = std::find_if(chain.begin(), chain.end(),
-                               [hook](const std::shared_ptr<THook>& h) { return reinterpret_cast<HHOOK>(h.get()) == hook; });
-        if (it == chain.end()) continue;
-        for (++it; it != chain.end(); ++it)
-            if (!(*it)->Removed) {
-                // Keep the hook alive while it runs, even if it unhooks itself.
-                std::shared_ptr<THook> next = *it;
-                return next->Proc(code, wParam, lParam);
-            }
-        return 0;
+    if (s.HookCalls.empty()) return 0;
+    THookCall* call = s.HookCalls.back();
+    size_t current = call->Index;
+    for (size_t i = current + 1; i < call->Chain.size(); ++i) {
+        if (call->Chain[i]->Removed) continue;
+        // The chain's reference keeps the hook alive while it runs, even if it unhooks itself.
+        call->Index = i;
+        struct TRestore {
+            THookCall* Call;
+            size_t Index;
+            ~TRestore() { Call->Index = Index; }
+        } restore{call, current};
+        return call->Chain[i]->Proc(code, wParam, lParam);
     }
     return 0;
 }
@@ -1431,8 +1514,9 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam)
 BOOL EnumChildWindows(HWND parent, const std::function<bool(HWND)>& proc)
 {
     if (!proc) return FALSE;
+    if (!parent) return EnumWindows(proc);
     std::vector<HWND> all;
-    CollectDescendants(parent ? parent : S().Desktop, all);
+    CollectDescendants(parent, all);
     return EnumList(all, proc) ? TRUE : FALSE;
 }
 

@@ -229,7 +229,9 @@ BOOL PeekMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax, UINT
 // on the test clock it moves the clock to the next due timer. With nothing that could ever arrive
 // it raises Exception instead of blocking for good. FALSE for WM_QUIT.
 BOOL GetMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax);
-// Key messages have no separate character step here; answers FALSE.
+// For WM_KEYDOWN (WM_SYSKEYDOWN) of a key that gives a character on a US keyboard with the
+// current Shift, Ctrl and Caps Lock state (win/Keyboard.h), queues WM_CHAR (WM_SYSCHAR) with the
+// same lParam so that it is read next. TRUE for the four key messages.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (not the hooks: those see sent messages only), or a timer's own
 // procedure for WM_TIMER. A message for a window that is gone is dropped (answers 0).
@@ -247,8 +249,9 @@ int PendingMessageCount();
 // Call-window-procedure hooks (WH_CALLWNDPROC, lParam a CWPSTRUCT*, before the procedure),
 // WH_CALLWNDPROCRET (a CWPRETSTRUCT*, after it) and WH_GETMESSAGE (a MSG*, as the loop removes
 // a message). threadId 0 or the current thread; anything else answers nullptr. The newest hook
-// is called first; each passes the call on with CallNextHookEx. A hook cannot stop the message:
-// the procedure runs whatever the hooks answer.
+// is called first; each passes the call on with CallNextHookEx (whose handle argument is not
+// needed, as on Windows). A hook cannot stop the message: the procedure runs whatever the hooks
+// answer.
 HHOOK SetWindowsHookEx(int idHook, THookProc proc, void* hMod, DWORD threadId);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 BOOL UnhookWindowsHookEx(HHOOK hook);
@@ -329,7 +332,7 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumWindows(const std::function<bool(HWND)>& proc);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, const std::function<bool(HWND)>& proc);
-// Every descendant, depth first.
+// Every descendant, depth first; a null parent enumerates the top-level windows.
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, const std::function<bool(HWND)>& proc);
 // A top-level window by class name (case ignored) and exact title; nullptr for either matches any.

@@ -5,6 +5,7 @@
 
 #include "WindowsTestFixture.h"
 #include "rtl/SysUtils.h"
+#include "win/Keyboard.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -163,6 +164,55 @@ TEST_F(WindowsMessaging, QuitEndsTheLoopAfterTheMessagesBeforeIt)
     EXPECT_TRUE(ProcessPendingMessages());  // the quit was consumed
 }
 
+TEST_F(WindowsMessaging, TranslatedKeysGiveTheirCharacterBeforeTheNextKey)
+{
+    HWND edit = Make("edit");
+    std::string typed;
+    SetWindowProc(edit, [&](HWND h, UINT m, WPARAM w, LPARAM l) {
+        if (m == WM_KEYDOWN) typed += "[" + std::to_string(w) + "]";
+        if (m == WM_CHAR || m == WM_SYSCHAR) typed += (m == WM_SYSCHAR ? "sys:" : "") + std::to_string(w);
+        return DefWindowProc(h, m, w, l);
+    });
+    auto run = [&](std::vector<UINT> held, UINT msg, UINT vk) {
+        ResetKeyboard();
+        for (UINT k : held) SetKeyDown(k, true);
+        typed.clear();
+        PostMessage(edit, msg, vk, 1);
+        PostMessage(edit, WM_KEYDOWN, VK_F1, 1);  // a key already waiting comes after the character
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        ResetKeyboard();
+        return typed;
+    };
+    struct Case {
+        std::vector<UINT> held;
+        UINT msg;
+        UINT vk;
+        std::string expected;
+    };
+    const std::string f1 = "[" + std::to_string(VK_F1) + "]";
+    const Case cases[] = {
+        {{}, WM_KEYDOWN, 'A', "[65]97" + f1},
+        {{VK_SHIFT}, WM_KEYDOWN, 'A', "[65]65" + f1},
+        {{VK_CAPITAL}, WM_KEYDOWN, 'A', "[65]65" + f1},  // Caps Lock toggled on
+        {{VK_CONTROL}, WM_KEYDOWN, 'V', "[86]22" + f1},
+        {{VK_SHIFT}, WM_KEYDOWN, '2', "[50]64" + f1},
+        {{}, WM_KEYDOWN, VK_NUMPAD0 + 7, "[103]55" + f1},
+        {{}, WM_KEYDOWN, 0xBA, "[186]59" + f1},
+        {{}, WM_KEYDOWN, VK_RETURN, "[13]13" + f1},
+        {{}, WM_KEYDOWN, VK_LEFT, "[37]" + f1},
+        {{VK_CONTROL}, WM_KEYDOWN, '2', "[50]" + f1},
+        {{}, WM_SYSKEYDOWN, 'X', "sys:120" + f1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.held, c.msg, c.vk), c.expected) << c.vk;
+    MSG up{edit, WM_KEYUP, 'A', 0, 0, {}};
+    EXPECT_TRUE(TranslateMessage(&up));
+    EXPECT_EQ(PendingMessageCount(), 0);
+}
+
 TEST_F(WindowsMessaging, GetMessageRefusesToWaitForeverOnAnEmptyQueue)
 {
     MSG m;
@@ -219,7 +269,9 @@ TEST_F(WindowsHooks, HooksChainNewestFirstAndCannotStopTheMessage)
             WH_CALLWNDPROC,
             [&, name](int code, WPARAM wp, LPARAM lp) -> LRESULT {
                 if (reinterpret_cast<CWPSTRUCT*>(lp)->message == WM_USER) FLog.push_back(name);
-                return passOn[name] ? CallNextHookEx(hooks[name], code, wp, lp) : 0;
+                // The handle is not needed to find the next hook.
+                HHOOK own = name == "newer" ? nullptr : hooks[name];
+                return passOn[name] ? CallNextHookEx(own, code, wp, lp) : 0;
             },
             nullptr, 0);
     };
