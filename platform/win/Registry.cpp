@@ -910,21 +910,22 @@ bool TRegistry::DeleteValue(const std::string& name) {
 
 bool TRegistry::GetData(const std::string& name, std::string& data, DWORD& type) {
     if (!FCurrentKey) return false;
-    // The value may change between asking its size and reading it (another process): retry.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        DWORD size = 0;
-        if (RegQueryValueEx(FCurrentKey, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return false;
+    // Most settings are small: one query into a local buffer, a second only for larger data.
+    BYTE local[256];
+    DWORD size = sizeof local;
+    LONG rc = RegQueryValueEx(FCurrentKey, name.c_str(), nullptr, &type, local, &size);
+    // The value may grow between two queries (another process writes it): ask again.
+    for (int attempt = 0; rc == ERROR_MORE_DATA && attempt < 8; ++attempt) {
         data.assign(size, '\0');
-        BYTE dummy = 0;
-        BYTE* buffer = size ? reinterpret_cast<BYTE*>(data.data()) : &dummy;
-        const LONG rc = RegQueryValueEx(FCurrentKey, name.c_str(), nullptr, &type, buffer, &size);
+        rc = RegQueryValueEx(FCurrentKey, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
         if (rc == ERROR_SUCCESS) {
             data.resize(size);
             return true;
         }
-        if (rc != ERROR_MORE_DATA) return false;
     }
-    return false;
+    if (rc != ERROR_SUCCESS) return false;
+    data.assign(reinterpret_cast<const char*>(local), size);
+    return true;
 }
 
 std::string TRegistry::ReadString(const std::string& name) {

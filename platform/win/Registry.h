@@ -12,6 +12,9 @@
 // <prefix>/registry/<root>.readonly exists (HKLM.readonly) or when its database file cannot be
 // written. Opening a key with write access or creating one there fails with ERROR_ACCESS_DENIED.
 //
+// HKEY_CLASSES_ROOT and HKEY_USERS are named for completeness but have no hive: handles on them
+// are invalid (ERROR_INVALID_HANDLE).
+//
 // Names and string data are UTF-8. The functions take the ANSI forms' byte conventions: string
 // data carries its terminating null in the byte count, name buffer sizes are in bytes.
 #include <cstdint>
