@@ -6,7 +6,8 @@
 // is the one found, names and values are read trimmed and a value between matching double or
 // single quotes loses them. Lines starting with ";" are comments; lines before the first section,
 // lines without "=" and any junk are skipped, never fatal. CR, LF and CRLF all end lines; a UTF-8
-// byte-order mark is skipped. Every call reads the file anew.
+// byte-order mark is skipped, and a file that starts with the UTF-16LE mark is read as UTF-16
+// (and written back so). Every call reads the file anew.
 //
 // Writing rewrites only the lines it changes: comments, order, blank lines, unknown sections and
 // the file's line breaks stay. The new content goes to a temporary file beside the original that

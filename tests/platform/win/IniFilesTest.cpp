@@ -61,6 +61,29 @@ TEST_F(IniFileTest, ReadsValuesByTheWindowsRules) {
     }
 }
 
+// The text as UTF-16LE with its byte-order mark (ASCII and two-byte UTF-8 only).
+std::string Utf16(const std::string& utf8) {
+    std::string out = "\xFF\xFE";
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xC0)
+            c = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F);
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+TEST_F(IniFileTest, Utf16FileIsReadAndWrittenAsUtf16) {
+    WriteFile(FFile, Utf16("[S]\r\nname=J\xC3\xBCrgen\r\n"));
+    EXPECT_EQ(GetPrivateProfileString("S", "name", "", FFile), "J\xC3\xBCrgen");
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "\xC3\xA9", FFile));
+    EXPECT_EQ(ReadFile(FFile), Utf16("[S]\r\nname=J\xC3\xBCrgen\r\nk=\xC3\xA9\r\n"));
+    // A broken file still reads.
+    WriteFile(FFile, Utf16("[S]\nk=v\n") + "\x00\xD8" + "\x01");
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", FFile), "v");
+}
+
 TEST_F(IniFileTest, MissingFileReadsAsEmpty) {
     EXPECT_EQ(GetPrivateProfileString("S", "k", "d", FFile), "d");
     EXPECT_TRUE(GetPrivateProfileSectionNames(FFile).empty());
