@@ -84,6 +84,7 @@ struct TState {
     bool RealClock = false;
     std::uint64_t TestNow = 0;
     std::chrono::steady_clock::time_point Start = std::chrono::steady_clock::now();
+    std::function<void(DWORD)> Waiter;
     int ScreenWidth = 1024;
     int ScreenHeight = 768;
 };
@@ -940,6 +941,25 @@ BOOL GetMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax)
             m.message = WM_TIMER;
             if (FilterMatches(m, hWnd, msgFilterMin, msgFilterMax) && (!next || t.Due < next->Due)) next = &t;
         }
+        if (s.Waiter) {
+            std::uint64_t now = ClockNow();
+            DWORD wait = 0xFFFFFFFF;
+            if (next) wait = static_cast<DWORD>(next->Due > now ? std::min<std::uint64_t>(next->Due - now, 0xFFFFFFFE) : 0);
+            // A copy: the waiter may replace itself.
+            std::function<void(DWORD)> waiter = s.Waiter;
+            waiter(wait);
+            if (PeekMessage(msg, hWnd, msgFilterMin, msgFilterMax, PM_NOREMOVE)) continue;
+            if (!next) continue;
+            // Timers may have been set or killed by the waiter.
+            next = nullptr;
+            for (const auto& t : s.Timers) {
+                MSG m;
+                m.hwnd = t.Wnd;
+                m.message = WM_TIMER;
+                if (FilterMatches(m, hWnd, msgFilterMin, msgFilterMax) && (!next || t.Due < next->Due)) next = &t;
+            }
+            if (!next) continue;
+        }
         if (!next)
             throw Exception("GetMessage would wait for ever: no message is queued and no timer is set");
         std::uint64_t due = next->Due;
@@ -1050,6 +1070,8 @@ LRESULT DispatchMessage(const MSG* msg)
         if (TWindow* w = Find(msg->hwnd)) w->NeedsPaint = false;
     return r;
 }
+
+void SetMessageWaiter(std::function<void(DWORD maxWaitMs)> waiter) { S().Waiter = std::move(waiter); }
 
 bool ProcessPendingMessages()
 {
@@ -1224,6 +1246,24 @@ HWND SetActiveWindow(HWND hWnd)
     if (RootOf(hWnd) && Find(RootOf(hWnd))->MessageOnly) return nullptr;
     ActivateInternal(hWnd, WA_ACTIVE);
     return old;
+}
+
+BOOL ActivateWindowByClick(HWND hWnd)
+{
+    TState& s = S();
+    TWindow* w = Find(hWnd);
+    if (!w || IsDesktop(hWnd) || w->Destroying) return FALSE;
+    HWND root = RootOf(hWnd);
+    if (!root || Find(root)->MessageOnly) return FALSE;
+    LRESULT answer = SendMessage(hWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(1, WM_LBUTTONDOWN));
+    if (answer == 3 || answer == 4 || !IsWindow(root)) return FALSE;  // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
+    if (!s.AppActive) {
+        s.PendingActive = root;
+        SimulateApplicationActive();
+    }
+    if (s.Active != root) ActivateInternal(root, WA_CLICKACTIVE);
+    if (IsWindow(hWnd) && s.Active == root) SetFocus(hWnd);
+    return TRUE;
 }
 
 HWND GetActiveWindow()

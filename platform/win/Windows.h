@@ -222,12 +222,14 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
 // Order of retrieval: posted messages, then WM_QUIT, then WM_PAINT for visible windows that need
-// painting and are not locked, then WM_TIMER for due timers. Messages for windows destroyed since posting are dropped.
+// painting and are not locked, then WM_TIMER for due timers. Messages for windows destroyed since
+// posting are dropped.
 // hWnd filters by window (and its children); min/max filter by number (both 0: any).
 BOOL PeekMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax, UINT removeMsg);
-// Like PeekMessage with PM_REMOVE, but waits: on the real clock it sleeps until a timer is due;
-// on the test clock it moves the clock to the next due timer. With nothing that could ever arrive
-// it raises Exception instead of blocking for good. FALSE for WM_QUIT.
+// Like PeekMessage with PM_REMOVE, but waits: first through the message waiter (below), if any;
+// then on the real clock it sleeps until a timer is due, and on the test clock it moves the clock
+// to the next due timer. With no waiter and nothing that could ever arrive it raises Exception
+// instead of blocking for good. FALSE for WM_QUIT.
 BOOL GetMessage(MSG* msg, HWND hWnd, UINT msgFilterMin, UINT msgFilterMax);
 // For WM_KEYDOWN (WM_SYSKEYDOWN) of a key that gives a character on a US keyboard with the
 // current Shift, Ctrl and Caps Lock state (win/Keyboard.h), queues WM_CHAR (WM_SYSCHAR) with the
@@ -236,6 +238,10 @@ BOOL TranslateMessage(const MSG* msg);
 // Calls the window procedure (not the hooks: those see sent messages only), or a timer's own
 // procedure for WM_TIMER. A message for a window that is gone is dropped (answers 0).
 LRESULT DispatchMessage(const MSG* msg);
+// What GetMessage does when nothing is available: the waiter gets the time to the next timer
+// (0xFFFFFFFF when there is none) and may block up to then and post what arrived, e.g. the
+// interactive host's input. nullptr: none.
+void SetMessageWaiter(std::function<void(DWORD maxWaitMs)> waiter);
 // Dispatches until nothing is available; answers false when it met WM_QUIT (consumed).
 bool ProcessPendingMessages();
 // GetMessage / TranslateMessage / DispatchMessage until WM_QUIT; answers its exit code.
@@ -277,6 +283,9 @@ BOOL IsWindowEnabled(HWND hWnd);
 // While another application is active these only record the window to activate on return.
 HWND SetActiveWindow(HWND hWnd);
 HWND GetActiveWindow();
+// A click into the window: WM_MOUSEACTIVATE to it, then (unless it answers MA_NOACTIVATE 3 or
+// MA_NOACTIVATEANDEAT 4) WM_ACTIVATE(WA_CLICKACTIVE) to its top-level window and the focus to it.
+BOOL ActivateWindowByClick(HWND hWnd);
 // Activates the window, bringing the application back first when another one was active.
 BOOL SetForegroundWindow(HWND hWnd);
 HWND GetForegroundWindow();

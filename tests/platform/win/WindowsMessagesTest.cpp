@@ -219,6 +219,34 @@ TEST_F(WindowsMessaging, GetMessageRefusesToWaitForeverOnAnEmptyQueue)
     EXPECT_THROW(GetMessage(&m, nullptr, 0, 0), Exception);
 }
 
+TEST_F(WindowsMessaging, AWaiterFeedsGetMessageWhenNothingIsQueued)
+{
+    HWND w = Make("w");
+    std::vector<DWORD> waits;
+    SetMessageWaiter([&](DWORD maxWait) {
+        waits.push_back(maxWait);
+        if (waits.size() == 2) PostMessage(w, WM_USER, 9);  // the person typed something
+    });
+    SetTimer(w, 1, 500);
+    AdvanceClock(100);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_TIMER);  // the waiter brought nothing: the clock moved to the timer
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, WM_USER);
+    EXPECT_THAT(waits, ElementsAre(400u, 500u));
+    KillTimer(w, 1);
+    waits.clear();
+    SetMessageWaiter([&](DWORD maxWait) {
+        waits.push_back(maxWait);
+        PostQuitMessage(4);
+    });
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 4u);
+    EXPECT_THAT(waits, ElementsAre(0xFFFFFFFFu));
+    SetMessageWaiter(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Call-window-procedure hooks
 
@@ -323,6 +351,35 @@ TEST_F(WindowsHooks, AHookMayUnhookItselfAndSendMessagesWhileItRuns)
     EXPECT_THAT(TakeLog(), ElementsAre("below:WM_APP", "other:WM_APP", "below:WM_USER", "w:WM_USER", "below:WM_USER",
                                        "w:WM_USER"));
     UnhookWindowsHookEx(below);
+}
+
+TEST_F(WindowsHooks, AHookTellsKeyboardActivationFromAClick)
+{
+    HWND editor = Make("editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 0, "TEditWindow");
+    HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, editor, 0, "TEditControl");
+    std::vector<WPARAM> seen;
+    HHOOK hook = SetWindowsHookEx(
+        WH_CALLWNDPROC, [&](int c, WPARAM wp, LPARAM lp) -> LRESULT {
+            auto* cwp = reinterpret_cast<CWPSTRUCT*>(lp);
+            if (cwp->message == WM_ACTIVATE && cwp->hwnd == editor) seen.push_back(cwp->wParam);
+            return CallNextHookEx(nullptr, c, wp, lp);
+        },
+        nullptr, GetCurrentThreadId());
+    SetActiveWindow(editor);
+    SetActiveWindow(other);
+    EXPECT_TRUE(ActivateWindowByClick(edit));
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_THAT(seen, ElementsAre(WA_ACTIVE, WA_INACTIVE, WA_CLICKACTIVE));
+
+    // A window that declines mouse activation stays inactive.
+    SetActiveWindow(other);
+    SetWindowProc(edit, [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return m == WM_MOUSEACTIVATE ? 3 : DefWindowProc(h, m, wp, lp);
+    });
+    EXPECT_FALSE(ActivateWindowByClick(edit));
+    EXPECT_EQ(GetActiveWindow(), other);
+    UnhookWindowsHookEx(hook);
 }
 
 TEST_F(WindowsHooks, OnlyTheCurrentThreadAndKnownHookTypesAreAccepted)

@@ -21,6 +21,7 @@ protected:
     void TearDown() override
     {
         SetPresenter(nullptr);
+        SetMessageWaiter(nullptr);
         LockWindowUpdate(nullptr);
         SimulateApplicationActive();
         ReleaseCapture();
