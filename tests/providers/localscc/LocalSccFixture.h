@@ -1,0 +1,73 @@
+#pragma once
+// A user session on the provider: one context, one open project, the messages it printed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sccapi/SccApi.h"
+#include "support/TestSupport.h"
+
+namespace lsctest {
+
+struct TMessage {
+    std::string Text;
+    DWORD Kind;
+};
+
+// Text output goes to one list per process; the tests run one case per process.
+std::vector<TMessage>& Messages();
+// Answer of the callback to SCC_MSG_DOCANCEL number n (1-based); default: go on.
+extern int CancelAtQuery;
+extern int DoCancelCount;
+SccLong TextOut(const char* text, DWORD kind);
+// All message texts of one kind joined by newlines.
+std::string MessageText(DWORD kind = SCC_MSG_INFO);
+
+class TSession {
+public:
+    TSession();
+    ~TSession();
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+    SCCRTN Open(const std::string& user, const std::string& folder, const std::string& repo,
+                const std::string& project = "$/Project1", SccLong flags = SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN);
+    void* Ctx() const { return FCtx; }
+    std::string User() const { return FUser; }
+    std::string Aux() const { return FAux; }
+    SCCRTN Get(const std::vector<std::string>& names, SccLong flags = 0, SccCmdOpts options = nullptr);
+    SCCRTN Checkout(const std::vector<std::string>& names, const std::string& comment = "",
+                    SccCmdOpts options = nullptr);
+    SCCRTN Checkin(const std::vector<std::string>& names, const std::string& comment = "", SccLong flags = 0);
+    SCCRTN Uncheckout(const std::vector<std::string>& names);
+    SCCRTN Add(const std::vector<std::string>& names, const std::string& comment = "", SccLong flags = 0);
+    SCCRTN Remove(const std::vector<std::string>& names, const std::string& comment = "");
+    SCCRTN Diff(const std::string& name, SccLong flags = 0);
+    SccLong Status(const std::string& name);
+    std::vector<SccLong> Statuses(const std::vector<std::string>& names);
+
+private:
+    void* FCtx = nullptr;
+    std::string FUser;
+    std::string FAux;
+};
+
+std::vector<const char*> Ptrs(const std::vector<std::string>& names);
+bool IsWritable(const std::string& path);
+void MakeWritable(const std::string& path);
+// Writes a working file, making it writable first when it exists.
+void Edit(const std::string& path, const std::string& text);
+
+class LocalSccTest : public qbrtest::PrefixTest {
+protected:
+    LocalSccTest();
+    std::string Repo() const { return Prefix() + "/repos/main.qbrrepo"; }
+    std::string FolderA() const { return Work() + "/alice"; }
+    std::string FolderB() const { return Work() + "/bob"; }
+    // Alice's session with Unit1.pas and Unit1.dfm added.
+    void SetUpAliceWithFiles();
+    TSession Alice;
+    TSession Bob;
+};
+
+}  // namespace lsctest
