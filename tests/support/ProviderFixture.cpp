@@ -37,8 +37,11 @@ std::string TestSccProviders::Install(const std::string& name, bool makeDefault)
     fs::path folder = fs::path(EnvironmentPrefix()) / "providers" / name;
     fs::create_directories(folder);
     fs::path target = folder / ("lib" + name + ".so");
-    // A loaded copy must not be overwritten under the code that runs it.
-    if (!FHandles.count(name)) fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+    // Replaced by rename, never rewritten in place: a copy may be loaded and running.
+    fs::path temp = target;
+    temp += ".new";
+    fs::copy_file(source, temp, fs::copy_options::overwrite_existing);
+    fs::rename(temp, target);
     FPaths[name] = target.string();
 
     TRegistry reg(KEY_ALL_ACCESS);

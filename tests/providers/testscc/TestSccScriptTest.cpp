@@ -255,6 +255,14 @@ TEST_F(TestSccTest, InstallRegistersTheProviderForTheAddIn) {
     EXPECT_THROW(FProviders.Install("a/b"), std::invalid_argument);
 }
 
+TEST_F(TestSccTest, ReinstallingALoadedProviderLeavesTheRunningCopyIntact) {
+    FControl.AddProject("P", "aux");
+    FProviders.Install("Alpha");
+    SccSession s(FLib);
+    EXPECT_EQ(SCC_OK, s.Open("P", Work()));
+    EXPECT_TRUE(FControl.HasProject("P"));
+}
+
 // --- Breaches of the calling rules
 
 TEST_F(TestSccTest, BreachesOfTheCallingRulesAreRecorded) {
