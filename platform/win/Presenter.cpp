@@ -86,8 +86,17 @@ std::string DescribeMessageBox(const MSGBOXPARAMS& params)
     case MB_ICONINFORMATION: icon = "information"; break;
     default: break;
     }
-    std::string text = params.lpszText;
-    std::replace(text.begin(), text.end(), '\r', '\n');
+    // Line breaks as a single carriage return, CR LF or LF all read as one break.
+    std::string text;
+    for (size_t i = 0; i < params.lpszText.size(); ++i) {
+        char c = params.lpszText[i];
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < params.lpszText.size() && params.lpszText[i + 1] == '\n') ++i;
+        } else {
+            text += c;
+        }
+    }
     std::string out = "message box \"" + params.lpszCaption + "\"";
     if (!icon.empty()) out += " (" + icon + ")";
     out += ": \"" + text + "\" [";

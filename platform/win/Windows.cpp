@@ -228,12 +228,25 @@ LRESULT CallHooks(int type, int code, WPARAM wp, LPARAM lp)
 }
 
 void SetFocusInternal(HWND h);
+void ActivateInternal(HWND h, WORD how);
+
+// The application becomes active again, with `target` (or the best candidate) as active window.
+void ReturnToApplication(HWND target, WORD how)
+{
+    TState& s = S();
+    s.AppActive = true;
+    s.PendingActive = nullptr;
+    for (HWND t : TopLevelWindows())
+        if (IsWindow(t)) SendMessage(t, WM_ACTIVATEAPP, TRUE, GetCurrentThreadId());
+    if (!target || !IsWindow(target)) target = NextActiveCandidate(nullptr);
+    if (target && !s.Active) ActivateInternal(target, how);
+}
 
 void ActivateInternal(HWND h, WORD how)
 {
     TState& s = S();
     HWND target = h ? RootOf(h) : nullptr;
-    if (target && (!Find(target) || Find(target)->MessageOnly)) return;
+    if (target && (!Find(target) || Find(target)->MessageOnly || Find(target)->Destroying)) return;
     if (!s.AppActive) {
         s.PendingActive = target;
         return;
@@ -1257,10 +1270,7 @@ BOOL ActivateWindowByClick(HWND hWnd)
     if (!root || Find(root)->MessageOnly) return FALSE;
     LRESULT answer = SendMessage(hWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(1, WM_LBUTTONDOWN));
     if (answer == 3 || answer == 4 || !IsWindow(root)) return FALSE;  // MA_NOACTIVATE, MA_NOACTIVATEANDEAT
-    if (!s.AppActive) {
-        s.PendingActive = root;
-        SimulateApplicationActive();
-    }
+    if (!s.AppActive) ReturnToApplication(root, WA_CLICKACTIVE);
     if (s.Active != root) ActivateInternal(root, WA_CLICKACTIVE);
     if (IsWindow(hWnd) && s.Active == root) SetFocus(hWnd);
     return TRUE;
@@ -1277,8 +1287,7 @@ BOOL SetForegroundWindow(HWND hWnd)
     TState& s = S();
     if (!IsWindow(hWnd) || IsDesktop(hWnd)) return FALSE;
     if (!s.AppActive) {
-        s.PendingActive = RootOf(hWnd);
-        SimulateApplicationActive();
+        ReturnToApplication(RootOf(hWnd), WA_ACTIVE);
     } else {
         ActivateInternal(hWnd, WA_ACTIVE);
     }
@@ -1304,14 +1313,7 @@ void SimulateOtherApplicationActive()
 void SimulateApplicationActive()
 {
     TState& s = S();
-    if (s.AppActive) return;
-    s.AppActive = true;
-    for (HWND t : TopLevelWindows())
-        if (IsWindow(t)) SendMessage(t, WM_ACTIVATEAPP, TRUE, GetCurrentThreadId());
-    HWND target = s.PendingActive;
-    s.PendingActive = nullptr;
-    if (!target || !IsWindow(target)) target = NextActiveCandidate(nullptr);
-    if (target && !s.Active) ActivateInternal(target, WA_ACTIVE);
+    if (!s.AppActive) ReturnToApplication(s.PendingActive, WA_ACTIVE);
 }
 
 bool IsApplicationActive() { return S().AppActive; }

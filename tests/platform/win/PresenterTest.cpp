@@ -181,3 +181,14 @@ TEST(PresenterButtons, TheStyleFlagsGiveTheButtonsAndTheDefault)
     EXPECT_EQ(MB_SETFOREGROUND | MB_ICONEXCLAMATION, 0x10030u);
     EXPECT_EQ(MB_RTLREADING, 0x100000u);
 }
+
+TEST(PresenterButtons, DescriptionsReadEveryKindOfLineEndAsOneBreak)
+{
+    for (const char* text : {"a\rb", "a\r\nb", "a\nb"}) {
+        MSGBOXPARAMS p;
+        p.lpszText = text;
+        p.lpszCaption = "Quillbridge";
+        p.dwStyle = MB_OKCANCEL | MB_ICONERROR | MB_DEFBUTTON2;
+        EXPECT_EQ(DescribeMessageBox(p), "message box \"Quillbridge\" (error): \"a\nb\" [OK, Cancel*]");
+    }
+}

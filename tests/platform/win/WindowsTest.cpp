@@ -424,6 +424,16 @@ TEST_F(WindowsActivation, SwitchingToAnotherApplicationAndBack)
     SetForegroundWindow(second);
     EXPECT_TRUE(IsApplicationActive());
     EXPECT_EQ(GetActiveWindow(), second);
+
+    // A click into one of its windows brings the application back too.
+    SimulateOtherApplicationActive();
+    TakeLog();
+    ActivateWindowByClick(edit);
+    EXPECT_TRUE(IsApplicationActive());
+    EXPECT_EQ(GetActiveWindow(), ide);
+    EXPECT_EQ(GetFocus(), edit);
+    std::vector<std::string> log = TakeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "ide:WM_ACTIVATE"), 1) << "activated once, by the click";
 }
 
 using WindowsCapture = WindowsTest;
