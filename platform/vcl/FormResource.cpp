@@ -153,7 +153,7 @@ private:
 
     std::string ReadIdent(const char* what) {
         SkipBlanks();
-        if (!IsIdentStart(Peek())) ParseError(std::string(what) + " expected", FLine);
+        if (!IsIdentStart(Peek()) || PeekKeyword("end")) ParseError(std::string(what) + " expected", FLine);
         size_t start = FPos;
         while (IsIdentChar(Peek())) ++FPos;
         return FText.substr(start, FPos - start);
@@ -257,7 +257,7 @@ private:
             v.Kind = TDfmValue::dvList;
             for (;;) {
                 SkipBlanks();
-                if (AtEnd()) ParseError("')' expected", FLine);
+                if (AtEnd() || PeekKeyword("end")) ParseError("')' expected", FLine);
                 if (Peek() == ')') {
                     ++FPos;
                     break;
@@ -268,10 +268,10 @@ private:
             v = ParseBinary();
         } else if (c == '<') {
             v = ParseCollection(depth);
-        } else if (IsIdentStart(c)) {
+        } else if (IsIdentStart(c) && !PeekKeyword("end")) {
             v.Kind = TDfmValue::dvIdent;
             v.Str = ReadQualifiedIdent("Identifier");
-        } else if (AtEnd()) {
+        } else if (AtEnd() || IsIdentStart(c)) {
             ParseError("Property value expected", line);
         } else {
             ParseError(std::string("Invalid property value starting with '") + c + "'", line);
@@ -911,6 +911,10 @@ void TDfmLoader::ReadChildren(TComponent* parent, const TDfmObject& node, TCompo
                        child.Line, child.ClassName);
                 continue;
             }
+            if (std::find(FLoaded.begin(), FLoaded.end(), c) == FLoaded.end()) {
+                c->BeginLoading();
+                FLoaded.push_back(c);
+            }
         } else {
             const TClassInfo* cls = ClassByName(child.ClassName);
             if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
@@ -1036,9 +1040,6 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
                     FFixups.push_back(TFixup{obj, &info, value.Str, objName, line});
                 return;
             }
-            if (obj->ReadExtraProperty(path.substr(path.find_last_of('.') == std::string::npos ? 0 : path.find_last_of('.') + 1),
-                                       value, root))
-                return;
             Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
             return;
         }
@@ -1073,7 +1074,6 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
         case TDfmValue::dvIdent: v = TPropValue::Ident(value.Str); break;
         case TDfmValue::dvSet: v = TPropValue::Set(value.Names); break;
         default:
-            if (obj->ReadExtraProperty(info.Name, value, root)) return;
             Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
             return;
         }
@@ -1301,6 +1301,11 @@ bool InitInheritedComponent(TComponent* instance, const TClassInfo* rootAncestor
     if (texts.empty()) return false;
     TDfmLoader own;
     TDfmLoader& l = loader != nullptr ? *loader : own;
-    for (auto it = texts.rbegin(); it != texts.rend(); ++it) l.LoadInto(instance, ParseDfm(**it));
+    // An unnamed instance takes the name of its most derived text.
+    bool naming = instance->Name().empty();
+    for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (naming) instance->SetName("");
+        l.LoadInto(instance, ParseDfm(**it));
+    }
     return true;
 }

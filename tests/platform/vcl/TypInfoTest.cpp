@@ -115,8 +115,8 @@ TEST(ClassInfo, CreatesRegisteredComponentsWithTheirOwner) {
 TEST(PropertyTable, ListsBaseClassPropertiesFirstInDeclarationOrder) {
     EXPECT_EQ(Names(TTButton::ClassInfo),
               (std::vector<std::string>{"Name", "Tag", "Left", "Top", "Width", "Height", "Anchors", "Caption", "Color",
-                                        "Enabled", "Font", "PopupMenu", "TabOrder", "Visible", "OnClick", "Default",
-                                        "Glyph", "ModalResult"}));
+                                        "Enabled", "Font", "PopupMenu", "TabOrder", "Visible", "OnClick", "Cancel",
+                                        "Default", "Glyph", "ModalResult"}));
     // A redeclared property keeps its base position and takes the descendant's entry.
     EXPECT_EQ(Names(TTMoreSettings::ClassInfo),
               (std::vector<std::string>{"Count", "Separator", "Mode", "Enabled", "Sides", "ShortName", "LongName",

@@ -7,6 +7,7 @@ QBR_IMPLEMENT_COMPONENT(TTControl);
 QBR_IMPLEMENT_COMPONENT(TTWinControl);
 QBR_IMPLEMENT_COMPONENT(TTGeneric);
 QBR_IMPLEMENT_COMPONENT(TTButton);
+QBR_IMPLEMENT_COMPONENT(TTSpeedButton);
 QBR_IMPLEMENT_COMPONENT(TTMemo);
 QBR_IMPLEMENT_ITEM(TTColumn);
 QBR_IMPLEMENT_COMPONENT(TTListView);
@@ -84,6 +85,7 @@ void TTWinControl::GetChildren(const std::function<void(TComponent*)>& proc, con
 TTButton::TTButton(TComponent* owner) : TTControl(owner), FGlyph(std::make_unique<TBitmap>()) {}
 
 void TTButton::DeclareProperties(TPropertyBuilder<TTButton>& p) {
+    p.Property("Cancel", &TTButton::FCancel).Default(false);
     p.Property("Default", &TTButton::FDefault).Default(false);
     p.Property("Glyph", &TTButton::Glyph, &TTButton::SetGlyph);
     p.Property("ModalResult", &TTButton::FModalResult).Default(0);
@@ -97,7 +99,9 @@ void TTColumn::DeclareProperties(TPropertyBuilder<TTColumn>& p) {
 }
 
 TTListView::TTListView(TComponent* owner)
-    : TTControl(owner), FColumns(std::make_unique<TCollection>(TTColumn::ClassInfo, this)) {}
+    : TTControl(owner), FColumns(std::make_unique<TCollection>(TTColumn::ClassInfo, this)) {
+    FKeepExtra = true;
+}
 
 void TTListView::DeclareProperties(TPropertyBuilder<TTListView>& p) {
     p.Property("Columns", &TTListView::Columns, nullptr);
@@ -193,7 +197,7 @@ void TTWatcher::Notification(TComponent* component, TOperation operation) {
 const TClassInfo* TestClassFor(const std::string& className) {
     static const std::map<std::string, const TClassInfo*> map = {
         {"TForm1", &TTForm1::ClassInfo},       {"TForm2", &TTForm2::ClassInfo},
-        {"TButton", &TTButton::ClassInfo},     {"TSpeedButton", &TTButton::ClassInfo},
+        {"TButton", &TTButton::ClassInfo},     {"TSpeedButton", &TTSpeedButton::ClassInfo},
         {"TMemo", &TTMemo::ClassInfo},         {"TListView", &TTListView::ClassInfo},
         {"TDataModule1", &TTDataModule::ClassInfo}, {"TActionList", &TTActionList::ClassInfo},
         {"TAction", &TTAction::ClassInfo},     {"TLabel", &TTGeneric::ClassInfo},

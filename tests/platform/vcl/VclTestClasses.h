@@ -89,16 +89,23 @@ public:
     TBitmap* Glyph() const { return FGlyph.get(); }
     void SetGlyph(TBitmap* v) { FGlyph->Assign(v); }
     bool FDefault = false;
+    bool FCancel = false;
     int FModalResult = 0;
 
 private:
     std::unique_ptr<TBitmap> FGlyph;
 };
 
+class TTSpeedButton : public TTButton {
+    QBR_CLASS(TTSpeedButton, TTButton)
+public:
+    explicit TTSpeedButton(TComponent* owner) : TTButton(owner) { FKeepExtra = true; }
+};
+
 class TTMemo : public TTControl {
     QBR_CLASS(TTMemo, TTControl)
 public:
-    using TTControl::TTControl;
+    explicit TTMemo(TComponent* owner) : TTControl(owner) { FKeepExtra = true; }
     static void DeclareProperties(TPropertyBuilder<TTMemo>& p);
     TStringList* Lines() const { return FLines.get(); }
 
