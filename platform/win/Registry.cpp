@@ -43,6 +43,7 @@ char32_t FoldCodePoint(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;
     if (c < 0x80) return c;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;            // Latin-1
+    if (c == 0x178) return 0xFF;                                       // Y with diaeresis
     if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
         c != 0x17F) {                                                    // Latin Extended-A pairs
         const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
@@ -50,6 +51,7 @@ char32_t FoldCodePoint(char32_t c) {
         return (c % 2 == 0) ? c + 1 : c;
     }
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;         // Greek
+    if (c == 0x3C2) return 0x3C3;                                       // final sigma
     if (c >= 0x410 && c <= 0x42F) return c + 32;                        // Cyrillic
     if (c >= 0x400 && c <= 0x40F) return c + 80;
     return c;
@@ -384,6 +386,8 @@ HKEY NewHandle(const TOpenKey& key) {
     TState& st = State();
     const std::uintptr_t value = st.NextHandle;
     st.NextHandle += 4;
+    // Stay clear of the values of the predefined roots.
+    if (st.NextHandle >= 0x80000000u && st.NextHandle < 0x80000100u) st.NextHandle = 0x80000100u;
     st.Handles.emplace(value, key);
     return reinterpret_cast<HKEY>(value);
 }

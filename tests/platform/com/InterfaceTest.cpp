@@ -5,6 +5,26 @@
 
 namespace {
 
+// A malformed literal must not compile. The check is phrased as a concept so that the failure is
+// observed here instead of stopping the build.
+template <std::size_t N>
+struct TLiteral {
+    char s[N];
+    constexpr TLiteral(const char (&t)[N]) {  // NOLINT(google-explicit-constructor)
+        for (std::size_t i = 0; i < N; ++i) s[i] = t[i];
+    }
+};
+template <TGUID G>
+struct THolder {};
+template <TLiteral L>
+concept GuidLiteral = requires { typename THolder<TGUID(L.s)>; };
+
+static_assert(GuidLiteral<"{C39322F1-F2B3-4957-9D37-EB4D32E12EF4}">);
+static_assert(!GuidLiteral<"{C39322F1-F2B3-4957-9D37-EB4D32E12EFZ}">);
+static_assert(!GuidLiteral<"C39322F1-F2B3-4957-9D37-EB4D32E12EF4">);
+static_assert(!GuidLiteral<"{C39322F1-F2B3-4957-9D37-EB4D32E12EF}">);
+static_assert(!GuidLiteral<"{C39322F1F2B3-4957-9D37-EB4D32E12EF4-}">);
+
 class IGreeter : public IInterface {
 public:
     static constexpr TGUID IID{"{8B7A1D45-0C2E-4F11-9A3B-5D6E7F809A1B}"};

@@ -148,6 +148,25 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheCaseOfCreation) {
     EXPECT_TRUE(reg.DeleteValue("nothing") == false);
 }
 
+TEST_F(RegistryTest, LetterCaseBeyondAscii) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Fold", true));
+    struct Case {
+        const char* created;
+        const char* asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Ÿes", "ÿES", true},   {"Āa", "āA", true},     {"Łódź", "łÓDŹ", true}, {"Жук", "жУК", true},
+        {"ΣΑΣ", "σας", true},  // the final sigma's capital is sigma's
+        {"Straße", "STRASSE", false}, {"ΣΑ", "ΣΑΣ", false},
+    };
+    for (const Case& c : cases) {
+        reg.WriteString(c.created, c.created);
+        EXPECT_EQ(reg.ValueExists(c.asked), c.same) << c.created << " / " << c.asked;
+    }
+}
+
 TEST_F(RegistryTest, ValuesAndKeysEnumerateInCreationOrder) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("Order", true));
