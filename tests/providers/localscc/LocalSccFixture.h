@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sccapi/SccApi.h"
+#include "win/Presenter.h"
 #include "support/TestSupport.h"
 
 namespace lsctest {
