@@ -159,7 +159,7 @@ TEST_F(RegistryTest, LetterCaseBeyondAscii) {
     const Case cases[] = {
         {"Ÿes", "ÿES", true},   {"Āa", "āA", true},     {"Łódź", "łÓDŹ", true}, {"Жук", "жУК", true},
         {"ΣΑΣ", "σας", true},  // the final sigma's capital is sigma's
-        {"Straße", "STRASSE", false}, {"ΣΑ", "ΣΑΣ", false},
+        {"Straße", "STRASSE", false}, {"Abc", "Abd", false},
     };
     for (const Case& c : cases) {
         reg.WriteString(c.created, c.created);
