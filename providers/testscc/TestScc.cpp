@@ -165,6 +165,7 @@ public:
                           {SCC_OPT_SHARESUBPROJ, SCC_I_SHARESUBPROJOK}};
         FDefaultUser = "tester";
         FProjects.clear();
+        FReportedStatus.clear();
         FSteps.clear();
         FProjPathAnswers.clear();
         FAdvanced.clear();
@@ -227,12 +228,16 @@ public:
         return names;
     }
     SccLong StatusFor(const std::string& fileName, const std::string& user) const override {
+        if (auto r = FReportedStatus.find(fileName); r != FReportedStatus.end()) return r->second;
         for (const auto& p : FProjects) {
             auto f = p.second.Files.find(fileName);
             if (f != p.second.Files.end()) return StatusOf(f->second, user);
         }
         return SCC_STATUS_NOTCONTROLLED;
     }
+
+    void SetReportedStatus(const std::string& fileName, SccLong status) override { FReportedStatus[fileName] = status; }
+    void ClearReportedStatus(const std::string& fileName) override { FReportedStatus.erase(fileName); }
 
     void Queue(const std::string& entry, const TestSccStep& step) override {
         if (!EntryNames().count(entry)) throw std::invalid_argument("testscc: no entry point named " + entry);
@@ -636,7 +641,7 @@ public:
             for (const std::string& folder : call.Files)
                 for (const auto& f : FProjects[ctx->ProjectName].Files)
                     if (InFolder(f.first, folder, false))
-                        callbacks.push_back({true, StatusOf(f.second, ctx->User), f.first});
+                        callbacks.push_back({true, StatusInProject(ctx, f.first), f.first});
         }
         for (const TestSccPopulate& cb : callbacks) {
             BOOL answer = populate(callerData, cb.Add ? TRUE : FALSE, cb.Status, cb.FileName.c_str());
@@ -931,6 +936,7 @@ private:
     }
 
     SccLong StatusInProject(Context* ctx, const std::string& name) const {
+        if (auto r = FReportedStatus.find(name); r != FReportedStatus.end()) return r->second;
         auto p = FProjects.find(ctx->ProjectName);
         if (p == FProjects.end()) return SCC_STATUS_NOTCONTROLLED;
         auto f = p->second.Files.find(name);
@@ -1006,6 +1012,7 @@ private:
     std::map<SccLong, SCCRTN> FOptionResults;
     std::string FDefaultUser;
     std::map<std::string, Project> FProjects;
+    std::map<std::string, SccLong> FReportedStatus;
     std::map<std::string, std::deque<TestSccStep>> FSteps;
     std::deque<TestSccProjPathAnswer> FProjPathAnswers;
     std::map<SCCCOMMAND, bool> FAdvanced;

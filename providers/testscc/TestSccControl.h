@@ -155,6 +155,10 @@ public:
     virtual std::vector<std::string> ProjectFiles(const std::string& projectName) const = 0;
     // The status SccQueryInfo reports for a file to a context of this user.
     virtual SccLong StatusFor(const std::string& fileName, const std::string& user) const = 0;
+    // Reports this status for the file, in the repository or not, instead of the computed one
+    // (for example SCC_STATUS_INVALID); the repository itself is not changed.
+    virtual void SetReportedStatus(const std::string& fileName, SccLong status) = 0;
+    virtual void ClearReportedStatus(const std::string& fileName) = 0;
 
     // --- Scripts. Entry names are the exported ones ("SccCheckin"); an unknown name throws.
     // Steps of an entry point are used one per call, in order.

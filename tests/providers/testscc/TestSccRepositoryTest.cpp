@@ -165,6 +165,11 @@ TEST_F(TestSccRepositoryTest, StatusesReflectTheRepositoryState) {
     ASSERT_EQ(SCC_OK, FLib.QueryInfo(S().Context, SccSession::Count(names), ptrs.data(), statuses.data()));
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].Expected, statuses[i]) << cases[i].Name;
     EXPECT_EQ(SCC_STATUS_NOTCONTROLLED, statuses.back());
+
+    FControl.SetReportedStatus(File("in.pas"), SCC_STATUS_INVALID);
+    EXPECT_EQ(SCC_STATUS_INVALID, S().Status(File("in.pas")));
+    FControl.ClearReportedStatus(File("in.pas"));
+    EXPECT_EQ(kIn, S().Status(File("in.pas")));
 }
 
 TEST_F(TestSccRepositoryTest, FailingFilesAnswerTheirErrorWhileTheOthersSucceed) {
