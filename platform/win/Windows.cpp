@@ -801,6 +801,18 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_WINDOWPOSCHANGING: {
+        // Resizable top-level windows keep to the track sizes they answer.
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!wp || (wp->flags & SWP_NOSIZE) || (w->Style & WS_CHILD) || !(w->Style & WS_THICKFRAME)) return 0;
+        MINMAXINFO mmi;
+        mmi.ptMaxSize = POINT{s.ScreenWidth, s.ScreenHeight};
+        mmi.ptMaxTrackSize = POINT{1 << 20, 1 << 20};
+        SendMessage(hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        wp->cx = std::clamp(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        wp->cy = std::clamp(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        return 0;
+    }
     case WM_WINDOWPOSCHANGED: {
         const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
         if (!wp) return 0;
@@ -1407,12 +1419,14 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     wp.flags = flags;
     SendMessage(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
     if (!(w = Find(hWnd))) return FALSE;
+    wp.cx = std::max(0, wp.cx);
+    wp.cy = std::max(0, wp.cy);
     bool moved = wp.x != w->X || wp.y != w->Y;
     bool sized = wp.cx != w->Width || wp.cy != w->Height;
     w->X = wp.x;
     w->Y = wp.y;
-    w->Width = std::max(0, wp.cx);
-    w->Height = std::max(0, wp.cy);
+    w->Width = wp.cx;
+    w->Height = wp.cy;
     if (!(wp.flags & SWP_NOZORDER)) {
         std::vector<HWND>& list = SiblingList(w);
         list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());

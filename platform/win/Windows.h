@@ -315,7 +315,9 @@ BOOL GetWindowRect(HWND hWnd, RECT* rect);   // screen coordinates
 BOOL GetClientRect(HWND hWnd, RECT* rect);   // (0, 0, width, height)
 // WM_WINDOWPOSCHANGING (whose WINDOWPOS the procedure may change) and, on a change,
 // WM_WINDOWPOSCHANGED, which the default procedure turns into WM_MOVE / WM_SIZE. Without
-// SWP_NOACTIVATE a visible top-level window is activated; MoveWindow never activates.
+// SWP_NOACTIVATE a visible top-level window is activated; MoveWindow never activates. The default
+// procedure keeps a resizable (WS_THICKFRAME) top-level window to the track sizes it answers to
+// WM_GETMINMAXINFO.
 BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint = TRUE);
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL ClientToScreen(HWND hWnd, POINT* pt);

@@ -288,6 +288,34 @@ TEST_F(WindowsBounds, APositionChangeMayBeAdjustedBeforeItHappens)
     EXPECT_EQ(r, (RECT{0, 0, 80, 10}));
 }
 
+TEST_F(WindowsBounds, AResizableWindowKeepsToItsTrackSizes)
+{
+    auto limited = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_GETMINMAXINFO) {
+            auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+            mmi->ptMinTrackSize = POINT{200, 100};
+            mmi->ptMaxTrackSize = POINT{800, 600};
+        }
+        return DefWindowProc(h, m, wp, lp);
+    };
+    HWND sizeable = CreateWindowEx(0, "F", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, 0, limited);
+    HWND fixed = CreateWindowEx(0, "F", "", WS_POPUP | WS_CAPTION, 0, 0, 300, 300, nullptr, 0, limited);
+    struct Case {
+        int w, h;
+        RECT sizeable, fixed;
+    };
+    for (const Case& c : {Case{50, 50, {0, 0, 200, 100}, {0, 0, 50, 50}}, Case{900, 700, {0, 0, 800, 600}, {0, 0, 900, 700}},
+                          Case{400, 300, {0, 0, 400, 300}, {0, 0, 400, 300}}}) {
+        RECT r;
+        MoveWindow(sizeable, 0, 0, c.w, c.h);
+        GetClientRect(sizeable, &r);
+        EXPECT_EQ(r, c.sizeable) << c.w;
+        MoveWindow(fixed, 0, 0, c.w, c.h);
+        GetClientRect(fixed, &r);
+        EXPECT_EQ(r, c.fixed) << c.w;
+    }
+}
+
 using WindowsStates = WindowsTest;
 
 TEST_F(WindowsStates, VisibilityFollowsTheParentsAndIsReportedOnChange)
