@@ -719,8 +719,12 @@ public:
         TestSccStep step = Pop(call.Entry);
         if (!nFiles) {
             // The IDE hands the list back.
-            if (!ctx->AddedList || !fileNames || *fileNames != ctx->AddedList.get())
+            // Releasing nothing after a cancelled dialog is fine.
+            const char** given = fileNames ? *fileNames : nullptr;
+            if (given && given != ctx->AddedList.get())
                 Violation(call, "released a list this provider did not hand out");
+            else if (!given && ctx->AddedList)
+                Violation(call, "the release call did not pass the list back");
             ctx->AddedList.reset();
             ctx->AddedNames.clear();
             if (fileNames) *fileNames = nullptr;

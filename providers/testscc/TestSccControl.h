@@ -48,7 +48,8 @@ struct TestSccPopulate {
 
 // What the next call of one entry point does instead of, or besides, its own behaviour.
 struct TestSccStep {
-    // The call answers this code. Unless RunDefault is set the call then changes nothing.
+    // The call answers this code. Unless RunDefault is set the call then changes nothing
+    // (SccInitialize still makes its context unless the code is negative).
     std::optional<SCCRTN> Result;
     bool RunDefault = false;
     // Text output: before the work, before each file, after the work. A cancel answer drops the

@@ -389,6 +389,13 @@ TEST_F(TestSccRepositoryTest, AddFromSourceControlBringsFilesInAndTakesTheListBa
     ASSERT_EQ(SCC_OK, FLib.AddFromScc(S().Context, nullptr, nullptr, &list));
     EXPECT_TRUE(FControl.Violations().empty());
 
+    // Releasing after a cancelled dialog hands back nothing, which is fine.
+    FControl.QueueAddFromSccAnswer({true, {}});
+    list = nullptr;
+    EXPECT_EQ(SCC_I_OPERATIONCANCELED, FLib.AddFromScc(S().Context, nullptr, &count, &list));
+    ASSERT_EQ(SCC_OK, FLib.AddFromScc(S().Context, nullptr, nullptr, &list));
+    EXPECT_TRUE(FControl.Violations().empty());
+
     // A list never handed back is a breach found at uninitialization.
     FControl.QueueAddFromSccAnswer({false, {File("far.pas")}});
     ASSERT_EQ(SCC_OK, FLib.AddFromScc(S().Context, nullptr, &count, &list));
