@@ -38,6 +38,17 @@ protected:
 };
 using IUnknown = IInterface;
 
+// An interface derived from another one names its parent with
+//     using Parent = TInterfaceParent<IThis, IParentInterface>;
+// so that an object offering IThis also answers for IParentInterface (C++ cannot list both: the
+// parent would be a base twice). The first argument guards against an alias inherited unchanged
+// from an ancestor, which would skip a generation.
+template <class Self, class Base>
+struct TInterfaceParent {
+    using SelfType = Self;
+    using Type = Base;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Implementation base
 
@@ -90,11 +101,21 @@ protected:
     }
 
 private:
-    template <class I>
+    // Via is the listed interface through which I, Via itself or one of its parents, is reached.
+    template <class I, class Via = I>
     bool TryOne(const TGUID& iid, void** obj) {
-        if (iid != I::IID) return false;
-        *obj = static_cast<I*>(this);
-        return true;
+        if (iid == I::IID) {
+            *obj = static_cast<I*>(static_cast<Via*>(this));
+            return true;
+        }
+        if constexpr (requires { typename I::Parent::Type; }) {
+            static_assert(std::is_same_v<typename I::Parent::SelfType, I>,
+                          "an interface below one that names its Parent must name its own");
+            using P = typename I::Parent::Type;
+            static_assert(std::is_base_of_v<P, I>, "Parent must be a base of the interface");
+            if constexpr (!std::is_same_v<P, IInterface>) return TryOne<P, Via>(iid, obj);
+        }
+        return false;
     }
 };
 

@@ -51,6 +51,32 @@ protected:
     ~INeverOffered() = default;
 };
 
+class ILoudCounter : public ICounter {
+public:
+    static constexpr TGUID IID{"{8B7A1D45-0C2E-4F11-9A3B-5D6E7F809A1D}"};
+    using Parent = TInterfaceParent<ILoudCounter, ICounter>;
+    virtual int Shout() = 0;
+
+protected:
+    ~ILoudCounter() = default;
+};
+
+class ILouderCounter : public ILoudCounter {
+public:
+    static constexpr TGUID IID{"{8B7A1D45-0C2E-4F11-9A3B-5D6E7F809A1E}"};
+    using Parent = TInterfaceParent<ILouderCounter, ILoudCounter>;
+
+protected:
+    ~ILouderCounter() = default;
+};
+
+// Names its most derived interface only; queries for the parents still succeed.
+class TLouder : public TInterfaced<ILouderCounter> {
+public:
+    int Next() override { return 1; }
+    int Shout() override { return 2; }
+};
+
 // Reports its own death through a flag so the tests can see when the count reached 0.
 class TGreeter : public TInterfaced<IGreeter, ICounter> {
 public:
@@ -210,6 +236,18 @@ TEST(InterfaceTest, DerivedClassAddsInterfaces) {
     EXPECT_FALSE(died);
     extra.Reset();
     EXPECT_TRUE(died);
+}
+
+TEST(InterfaceTest, ParentsOfAListedInterfaceAnswerToo) {
+    auto obj = MakeInterfaced<TLouder>();
+    TComPtr<ICounter> counter;
+    ASSERT_TRUE(Supports(obj, counter));
+    EXPECT_EQ(counter->Next(), 1);
+    TComPtr<ILoudCounter> loud;
+    ASSERT_TRUE(Supports(counter, loud));
+    EXPECT_EQ(loud->Shout(), 2);
+    EXPECT_FALSE(Supports(obj, IGreeter::IID));
+    EXPECT_EQ(obj->RefCount(), 3);
 }
 
 // An object whose destructor takes and drops a reference to itself must still die exactly once.
