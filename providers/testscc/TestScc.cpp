@@ -411,11 +411,11 @@ public:
 
     SCCRTN Get(void* context, HWND hWnd, SccLong n, const char** names, SccLong flags, SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccGet", context, hWnd, n, names, flags, options);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
         if ((flags & SCC_GET_RECURSIVE) && !(flags & SCC_GET_ALL))
             Violation(call, "recursive get without the folder flag");
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             Project& p = FProjects[ctx->ProjectName];
             if (!(flags & SCC_GET_ALL)) return GetOne(ctx, p, name);
@@ -433,9 +433,9 @@ public:
                     SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccCheckout", context, hWnd, n, names, flags, options);
         SetComment(call, comment);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
@@ -451,9 +451,9 @@ public:
 
     SCCRTN Uncheckout(void* context, HWND hWnd, SccLong n, const char** names, SccLong flags, SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccUncheckout", context, hWnd, n, names, flags, options);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
@@ -468,9 +468,9 @@ public:
                    SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccCheckin", context, hWnd, n, names, flags, options);
         SetComment(call, comment);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
@@ -495,9 +495,9 @@ public:
             for (SccLong i = 0; i < n; ++i) call.FileFlags.push_back(fileFlags[i]);
         else if (n > 0)
             Violation(call, "no per-file flags");
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         std::size_t index = 0;
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             SccLong fileFlag = index < call.FileFlags.size() ? call.FileFlags[index] : 0;
@@ -522,9 +522,9 @@ public:
                   SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccRemove", context, hWnd, n, names, flags, options);
         SetComment(call, comment);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             Project& p = FProjects[ctx->ProjectName];
             if (!p.Files.erase(name)) return SCC_E_FILENOTCONTROLLED;
@@ -536,9 +536,9 @@ public:
         TestSccCall& call = Begin("SccRename", context);
         call.Window = hWnd;
         call.Files = {Text(oldName), Text(newName)};
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return Run(call, ctx, step, ctx->TextOut, [&]() -> SCCRTN {
             Project& p = FProjects[ctx->ProjectName];
             auto from = p.Files.find(call.Files[0]);
@@ -554,9 +554,9 @@ public:
     SCCRTN Diff(void* context, HWND hWnd, const char* fileName, SccLong flags, SccCmdOpts options) {
         const char* names[] = {fileName};
         TestSccCall& call = BeginFiles("SccDiff", context, hWnd, 1, names, flags, options);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
@@ -572,9 +572,9 @@ public:
 
     SCCRTN History(void* context, HWND hWnd, SccLong n, const char** names, SccLong flags, SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccHistory", context, hWnd, n, names, flags, options);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
             return LiveFile(ctx, name) ? SCC_OK : SCC_E_FILENOTCONTROLLED;
         });
@@ -584,17 +584,17 @@ public:
         TestSccCall& call = Begin("SccProperties", context);
         call.Window = hWnd;
         call.Files = {Text(fileName)};
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         return Run(call, ctx, step, ctx->TextOut, [] { return SCC_OK; });
     }
 
     SCCRTN QueryInfo(void* context, SccLong n, const char** names, SccLong* status) {
         TestSccCall& call = BeginFiles("SccQueryInfo", context, nullptr, n, names, 0, nullptr);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         if (n > 0 && !status) {
             Violation(call, "no status array");
             return Finish(call, SCC_E_UNKNOWNERROR);
@@ -613,9 +613,9 @@ public:
         call.Command = command;
         if (status)
             for (SccLong i = 0; i < n; ++i) call.StatusesIn.push_back(status[i]);
-        Context* ctx = FindOpen(call, context);
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
-        TestSccStep step = Pop(call.Entry);
         if (!step.Result && !step.Populate && !(FCaps & SCC_CAP_POPULATELIST))
             return Finish(call, SCC_E_OPNOTSUPPORTED);
         if (!populate || (n > 0 && !status)) {
@@ -850,14 +850,16 @@ private:
         return c->second.get();
     }
 
-    // A context with an open project; otherwise null with the call's result set.
-    Context* FindOpen(TestSccCall& call, void* context) {
+    // The context and the call's step. File operations need an open project, unless the step
+    // answers for the call; otherwise null with the call's result set.
+    Context* FindOpen(TestSccCall& call, void* context, TestSccStep& step) {
         Context* ctx = Find(call, context);
         if (!ctx) {
             call.Result = SCC_E_UNKNOWNERROR;
             return nullptr;
         }
-        if (!ctx->Open) {
+        step = Pop(call.Entry);
+        if (!ctx->Open && !(step.Result && !step.RunDefault)) {
             call.Result = SCC_E_PROJNOTOPEN;
             return nullptr;
         }

@@ -218,6 +218,9 @@ TEST_F(TestSccRepositoryTest, FileOperationsNeedAnOpenProject) {
     ASSERT_EQ(SCC_OK, S().Close());
     EXPECT_EQ(SCC_E_PROJNOTOPEN, S().Checkout({File("a.pas")}));
     EXPECT_EQ(SCC_E_PROJNOTOPEN, S().Close());
+    // A scripted answer stands for the call, open project or not.
+    FControl.NextResult("SccCheckout", SCC_E_ACCESSFAILURE);
+    EXPECT_EQ(SCC_E_ACCESSFAILURE, S().Checkout({File("a.pas")}));
 }
 
 TEST_F(TestSccRepositoryTest, OpeningAnUnknownProjectNeedsCreateIfNew) {
