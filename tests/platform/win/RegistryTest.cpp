@@ -447,6 +447,19 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoWrite) {
     EXPECT_THAT(ValueNames(reg), ElementsAre("Same"));
 }
 
+TEST_F(RegistryTest, ProcessesCreatingTheHiveTogether) {
+    // Nobody has opened the hive yet: every child races to create the database.
+    ASSERT_TRUE(RunChildren(8, [](int child) {
+        TRegistry r;
+        if (!r.OpenKey("\\First", true)) return 2;
+        r.WriteInteger("v" + std::to_string(child), child);
+        return 0;
+    }));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\First", false));
+    EXPECT_EQ(ValueNames(reg).size(), 8u);
+}
+
 TEST_F(RegistryTest, AnotherProcessesWriteIsSeenAtOnce) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey("\\Seen", true));
