@@ -1704,6 +1704,24 @@ BOOL UpdateWindow(HWND hWnd)
     return TRUE;
 }
 
+BOOL RedrawWindow(HWND hWnd, const RECT* rect, void*, UINT flags)
+{
+    if (!hWnd) hWnd = S().Desktop;
+    if (!IsWindow(hWnd)) return FALSE;
+    std::vector<HWND> targets{hWnd};
+    if (flags & RDW_ALLCHILDREN) CollectDescendants(hWnd, targets);
+    for (HWND h : targets) {
+        if (IsDesktop(h)) continue;
+        const RECT* r = h == hWnd ? rect : nullptr;
+        if (flags & RDW_INVALIDATE) InvalidateRect(h, r, (flags & RDW_ERASE) ? TRUE : FALSE);
+        if (flags & RDW_VALIDATE) ValidateRect(h, r);
+    }
+    if (flags & RDW_UPDATENOW)
+        for (HWND h : targets)
+            if (!IsDesktop(h)) UpdateWindow(h);
+    return TRUE;
+}
+
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps)
 {
     TWindow* w = Find(hWnd);

@@ -380,6 +380,15 @@ BOOL ValidateRect(HWND hWnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hWnd, RECT* rect, BOOL erase);
 // Sends WM_PAINT now when the window needs painting and is not locked.
 BOOL UpdateWindow(HWND hWnd);
+// RDW_INVALIDATE marks the window (RDW_ALLCHILDREN: and its descendants) for painting,
+// RDW_VALIDATE clears that, RDW_UPDATENOW paints at once as UpdateWindow does.
+constexpr UINT RDW_INVALIDATE = 0x0001;
+constexpr UINT RDW_ERASE = 0x0004;
+constexpr UINT RDW_VALIDATE = 0x0008;
+constexpr UINT RDW_ALLCHILDREN = 0x0080;
+constexpr UINT RDW_UPDATENOW = 0x0100;
+constexpr UINT RDW_FRAME = 0x0400;
+BOOL RedrawWindow(HWND hWnd, const RECT* rect, void* region, UINT flags);
 HDC BeginPaint(HWND hWnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* ps);
 // Suppresses painting of the window and its descendants (the desktop window: all windows) until

@@ -507,6 +507,23 @@ TEST_F(WindowsPainting, LockingTheDesktopHoldsBackEveryPaintUntilUnlocked)
     EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
+TEST_F(WindowsPainting, RedrawPaintsTheWindowAndOnRequestItsChildrenNow)
+{
+    HWND dlg = Make("dlg", WS_POPUP | WS_VISIBLE);
+    HWND panel = Make("panel", WS_CHILD | WS_VISIBLE, dlg);
+    ProcessPendingMessages();
+    FLogged = {WM_PAINT};
+    TakeLog();
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_THAT(TakeLog(), ElementsAre("dlg:WM_PAINT"));
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_THAT(TakeLog(), ElementsAre("dlg:WM_PAINT", "panel:WM_PAINT"));
+    RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(panel, nullptr, nullptr, RDW_VALIDATE);
+    ProcessPendingMessages();
+    EXPECT_THAT(TakeLog(), ElementsAre("dlg:WM_PAINT"));
+}
+
 TEST_F(WindowsPainting, APaintThatIsNeverValidatedIsStillSentOnlyOnce)
 {
     HWND w = CreateWindowEx(0, "X", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 10, 10, nullptr, 0,
