@@ -32,6 +32,9 @@ std::string TestSccProviders::ProviderKey(const std::string& name) { return "Sof
 std::string TestSccProviders::Install(const std::string& name, bool makeDefault) {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
         throw std::invalid_argument("not a usable provider name: '" + name + "'");
+    // Tests never touch the user's own environment.
+    if (const char* prefix = std::getenv("QBR_PREFIX"); !prefix || !*prefix)
+        throw std::logic_error("installing a scripted provider needs a test prefix (QBR_PREFIX)");
     std::string source = TestSccLibraryPath();
     if (!fs::is_regular_file(source)) throw std::runtime_error("the scripted provider is not built: " + source);
     fs::path folder = fs::path(EnvironmentPrefix()) / "providers" / name;

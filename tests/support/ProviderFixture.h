@@ -17,7 +17,8 @@ std::string TestSccLibraryPath();
 inline constexpr const char* SccProviderRootKey = "Software\\SourceCodeControlProvider";
 inline constexpr const char* SccInstalledProvidersKey = "Software\\SourceCodeControlProvider\\InstalledSCCProviders";
 
-// Installs scripted providers into the current environment prefix (QBR_PREFIX). The copies that
+// Installs scripted providers into the current environment prefix (QBR_PREFIX, which must be
+// set: use it inside a qbrtest::PrefixTest, or ProviderTest below). The copies that
 // this object loaded are unloaded again when it is destroyed.
 class TestSccProviders {
 public:
