@@ -906,7 +906,8 @@ bool TApplication::ProcessMessage() {
 }
 
 void TApplication::ProcessMessages() {
-    while (!FTerminated && ProcessMessage()) {
+    // Runs to the end of the queue even past WM_QUIT, which only marks the loop as ended.
+    while (ProcessMessage()) {
     }
 }
 

@@ -1,0 +1,543 @@
+#include "vcl/Forms.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "VclFormsTestControls.h"
+#include "vcl/FormResource.h"
+#include "vcl/Presenter.h"
+
+// ---------------------------------------------------------------------------------------------
+// A dialog read from its form text, and a descendant that changes it.
+
+class TvfDialog : public TForm {
+    QBR_CLASS(TvfDialog, TForm)
+public:
+    explicit TvfDialog(TComponent* AOwner) : TvfDialog(AOwner, TvfDialog::ClassInfo) {}
+    static void DeclareProperties(TPropertyBuilder<TvfDialog>& p) {
+        p.Method("btnOKClick", &TvfDialog::btnOKClick);
+        p.Method("FormCreate", &TvfDialog::FormCreate);
+    }
+    void btnOKClick(TObject*) { ++FOKClicks; }
+    void FormCreate(TObject*) { ++FCreates; }
+    TvfButton* btnOK = nullptr;
+    TvfCheck* chkAuto = nullptr;
+    int FOKClicks = 0;
+    int FCreates = 0;
+
+protected:
+    TvfDialog(TComponent* AOwner, const TClassInfo& cls) : TForm(AOwner, cls) {
+        btnOK = dynamic_cast<TvfButton*>(FindComponent("btnOK"));
+        chkAuto = dynamic_cast<TvfCheck*>(FindComponent("chkAuto"));
+    }
+};
+
+class TvfDialog2 : public TvfDialog {
+    QBR_CLASS(TvfDialog2, TvfDialog)
+public:
+    explicit TvfDialog2(TComponent* AOwner) : TvfDialog(AOwner, TvfDialog2::ClassInfo) {}
+};
+
+class TvfNoText : public TForm {
+    QBR_CLASS(TvfNoText, TForm)
+public:
+    explicit TvfNoText(TComponent* AOwner) : TForm(AOwner, TvfNoText::ClassInfo) {}
+};
+
+QBR_IMPLEMENT_COMPONENT(TvfDialog);
+QBR_IMPLEMENT_COMPONENT(TvfDialog2);
+QBR_IMPLEMENT_COMPONENT(TvfNoText);
+
+namespace {
+
+const bool registered = [] {
+    RegisterFormResource("TvfDialog", R"(object vfDialog: TvfDialog
+  Left = 10
+  Top = 20
+  BorderStyle = bsDialog
+  Caption = 'Options'
+  ClientHeight = 200
+  ClientWidth = 300
+  Constraints.MinWidth = 250
+  Position = poScreenCenter
+  OnCreate = FormCreate
+  PixelsPerInch = 96
+  TextHeight = 13
+  object pnlMain: TvfPanel
+    Left = 0
+    Top = 0
+    Width = 300
+    Height = 150
+    object chkAuto: TvfCheck
+      Left = 8
+      Top = 8
+      Width = 150
+      Height = 17
+      Caption = 'Check out &automatically'
+      Checked = True
+      HelpContext = 49
+    end
+  end
+  object btnOK: TvfButton
+    Left = 136
+    Top = 166
+    Width = 75
+    Height = 25
+    Caption = 'OK'
+    Default = True
+    ModalResult = 1
+    OnClick = btnOKClick
+  end
+end
+)");
+    RegisterFormResource("TvfDialog2", R"(inherited vfDialog2: TvfDialog2
+  Caption = 'More options'
+  inherited btnOK: TvfButton
+    Caption = 'Close'
+  end
+  object btnHelp: TvfButton
+    Left = 220
+    Top = 166
+    Width = 75
+    Height = 25
+    Caption = '&Help'
+  end
+end
+)");
+    return true;
+}();
+
+class FormsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(registered);
+        SetScreenSize(1000, 800);
+    }
+};
+
+TEST_F(FormsTest, AFormReadsItsResourceInItsConstructor) {
+    std::unique_ptr<TvfDialog> f(NewForm<TvfDialog>(nullptr));
+    EXPECT_EQ(f->Name(), "vfDialog");
+    EXPECT_EQ(f->Caption(), "Options");
+    EXPECT_EQ(f->BorderStyle(), bsDialog);
+    EXPECT_EQ(f->ClientWidth(), 300);
+    EXPECT_EQ(f->Constraints()->MinWidth(), 250);
+    ASSERT_NE(f->chkAuto, nullptr);
+    ASSERT_NE(f->btnOK, nullptr);
+    EXPECT_EQ(f->chkAuto->Parent()->Name(), "pnlMain");
+    EXPECT_EQ(f->btnOK->Parent(), f.get());
+    EXPECT_TRUE(f->chkAuto->FChecked);
+    EXPECT_EQ(f->chkAuto->HelpContext(), 49);
+    EXPECT_EQ(f->FCreates, 1);
+    f->btnOK->Click();
+    EXPECT_EQ(f->FOKClicks, 1);
+    EXPECT_EQ(f->ModalResult(), mrOk);
+}
+
+TEST_F(FormsTest, OnCreateRunsOnceTheWholeFormExists) {
+    std::unique_ptr<TvfDialog> f(new TvfDialog(nullptr));
+    EXPECT_EQ(f->FCreates, 0);
+    f->Show();
+    f->Show();
+    EXPECT_EQ(f->FCreates, 1);
+}
+
+TEST_F(FormsTest, AnInheritedFormReadsTheAncestorsTextFirst) {
+    std::unique_ptr<TvfDialog2> f(NewForm<TvfDialog2>(nullptr));
+    EXPECT_EQ(f->Caption(), "More options");
+    EXPECT_EQ(f->btnOK->Caption(), "Close");
+    EXPECT_NE(f->FindComponent("btnHelp"), nullptr);
+    EXPECT_NE(f->chkAuto, nullptr);
+    f->btnOK->Click();
+    EXPECT_EQ(f->FOKClicks, 1);  // the ancestor's handler binding stays
+}
+
+TEST_F(FormsTest, AFormClassWithoutItsResourceIsAClearError) {
+    int before = Screen->FormCount();
+    try {
+        TvfNoText f(nullptr);
+        FAIL() << "constructed";
+    } catch (const EResNotFound& e) {
+        EXPECT_STREQ(e.what(), "Resource TvfNoText not found");
+    }
+    EXPECT_EQ(Screen->FormCount(), before);
+}
+
+TEST_F(FormsTest, SizingKeepsTheEdgeThatIsNotDragged) {
+    TForm f(nullptr);
+    f.Constraints()->SetMinWidth(200);
+    f.Constraints()->SetMinHeight(100);
+    f.Constraints()->SetMaxWidth(600);
+    struct Case {
+        WPARAM edge;
+        RECT proposed;
+        RECT expected;
+    } cases[] = {
+        {WMSZ_RIGHT, {100, 100, 250, 300}, {100, 100, 300, 300}},
+        {WMSZ_LEFT, {150, 100, 300, 300}, {100, 100, 300, 300}},
+        {WMSZ_BOTTOMRIGHT, {100, 100, 150, 150}, {100, 100, 300, 200}},
+        {WMSZ_TOPLEFT, {160, 260, 300, 300}, {100, 200, 300, 300}},
+        {WMSZ_TOP, {100, 250, 300, 300}, {100, 200, 300, 300}},
+        {WMSZ_BOTTOMLEFT, {100, 100, 300, 150}, {100, 100, 300, 200}},
+        {WMSZ_LEFT, {0, 100, 700, 300}, {100, 100, 700, 300}},
+        {WMSZ_RIGHT, {100, 100, 400, 300}, {100, 100, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        RECT r = c.proposed;
+        EXPECT_EQ(SendMessage(f.Handle(), WM_SIZING, c.edge, reinterpret_cast<LPARAM>(&r)), TRUE);
+        EXPECT_EQ(r, c.expected) << "edge " << c.edge;
+    }
+}
+
+TEST_F(FormsTest, SetBoundsHonoursTheConstraints) {
+    TForm f(nullptr);
+    f.Constraints()->SetMinWidth(200);
+    f.SetBounds(0, 0, 50, 50);
+    EXPECT_EQ(f.Width(), 200);
+    RECT r;
+    GetWindowRect(f.Handle(), &r);
+    EXPECT_EQ(r.right - r.left, 200);
+}
+
+TEST_F(FormsTest, PositionPlacesTheFormWhenItFirstShows) {
+    TForm centred(nullptr);
+    centred.SetBounds(0, 0, 300, 200);
+    centred.SetPosition(poScreenCenter);
+    centred.Show();
+    EXPECT_EQ(centred.BoundsRect(), TRect(350, 300, 650, 500));
+    RECT r;
+    GetWindowRect(centred.Handle(), &r);
+    EXPECT_EQ(TRect(r), TRect(350, 300, 650, 500));
+
+    TForm designed(nullptr);
+    designed.SetBounds(12, 34, 300, 200);
+    designed.Show();
+    EXPECT_EQ(designed.Left(), 12);
+    EXPECT_EQ(designed.Top(), 34);
+}
+
+TEST_F(FormsTest, ShowModalIsAnsweredByTheScriptedPresenter) {
+    TScriptedPresenter presenter;
+    TForm main(nullptr);
+    main.Show();
+    std::unique_ptr<TvfDialog> f(NewForm<TvfDialog>(nullptr));
+    std::vector<std::string> events;
+    f->OnShow = [&](TObject*) { events.push_back("show"); };
+    f->OnClose = [&](TObject*, TCloseAction& a) {
+        events.push_back("close " + std::to_string(a));
+    };
+    bool mainDisabled = false;
+    presenter.ExpectModal("TvfDialog", [&](TCustomForm& form) {
+        mainDisabled = !IsWindowEnabled(main.Handle());
+        EXPECT_TRUE(form.Modal());
+        EXPECT_EQ(Screen->ActiveForm(), &form);
+        f->chkAuto->Click();
+        f->btnOK->Click();
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    presenter.Verify();
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_TRUE(IsWindowEnabled(main.Handle()));
+    EXPECT_FALSE(f->Visible());
+    EXPECT_FALSE(f->Modal());
+    EXPECT_FALSE(f->chkAuto->FChecked);
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "close 1"}));
+    EXPECT_EQ(GetActiveWindow(), main.Handle());
+}
+
+TEST_F(FormsTest, AModalFormWhoseCloseIsRefusedStaysUp) {
+    TScriptedPresenter presenter;
+    TForm f(nullptr);
+    f.SetCaption("Confirm");
+    int queries = 0;
+    f.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++queries > 1; };
+    presenter.ExpectModal("Confirm", [](TCustomForm& form) { form.Close(); });
+    presenter.ExpectModal("Confirm", [](TCustomForm& form) { form.SetModalResult(mrYes); });
+    EXPECT_EQ(f.ShowModal(), mrYes);
+    presenter.Verify();
+    EXPECT_EQ(queries, 2);
+}
+
+TEST_F(FormsTest, ShowModalRefusesFormsThatCannotBeModal) {
+    TScriptedPresenter presenter;
+    TForm shown(nullptr);
+    shown.Show();
+    EXPECT_THROW(shown.ShowModal(), EInvalidOperation);
+    TForm disabled(nullptr);
+    disabled.SetEnabled(false);
+    EXPECT_THROW(disabled.ShowModal(), EInvalidOperation);
+    presenter.Verify();
+}
+
+TEST_F(FormsTest, ShowModalWithoutPresenterDescribesTheForm) {
+    std::unique_ptr<TvfDialog> f(NewForm<TvfDialog>(nullptr));
+    try {
+        f->ShowModal();
+        FAIL() << "shown";
+    } catch (const Exception& e) {
+        std::string text = e.what();
+        EXPECT_NE(text.find("form \"Options\""), std::string::npos) << text;
+        EXPECT_NE(text.find("TvfButton btnOK \"OK\""), std::string::npos) << text;
+    }
+    EXPECT_FALSE(f->Visible());
+    EXPECT_FALSE(f->Modal());
+}
+
+TEST_F(FormsTest, CloseActsOnTheAnswersOfTheHandlers) {
+    struct Case {
+        bool canClose;
+        TCloseAction action;
+        bool visibleAfter;
+        bool existsAfter;
+    } cases[] = {
+        {false, caHide, true, true},
+        {true, caNone, true, true},
+        {true, caHide, false, true},
+        {true, caMinimize, true, true},
+        {true, caFree, false, false},
+    };
+    for (const auto& c : cases) {
+        auto* f = new TForm(nullptr);
+        f->SetName("Closing");
+        f->Show();
+        f->OnCloseQuery = [&](TObject*, bool& can) { can = c.canClose; };
+        f->OnClose = [&](TObject*, TCloseAction& a) {
+            EXPECT_EQ(a, caHide);
+            a = c.action;
+        };
+        f->Close();
+        Application->ProcessMessages();
+        bool exists = Screen->FindForm("TForm") == f;
+        EXPECT_EQ(exists, c.existsAfter) << c.action;
+        if (exists) {
+            EXPECT_EQ(f->Visible(), c.visibleAfter) << c.action;
+            if (c.action == caMinimize) {
+                EXPECT_EQ(f->WindowState(), wsMinimized);
+            }
+            delete f;
+        }
+    }
+}
+
+TEST_F(FormsTest, ClosingTheMainFormEndsTheApplication) {
+    auto* main = Application->CreateForm<TForm>();
+    EXPECT_EQ(Application->MainForm(), main);
+    main->Show();
+    main->Close();
+    EXPECT_TRUE(Application->Terminated());
+    delete main;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST_F(FormsTest, ScreenListsFormsMostRecentlyActiveFirst) {
+    TForm a(nullptr);
+    TForm b(nullptr);
+    a.Show();
+    b.Show();
+    EXPECT_EQ(Screen->ActiveForm(), &b);
+    EXPECT_EQ(Screen->Forms(0), &b);
+    SetActiveWindow(a.Handle());
+    EXPECT_EQ(Screen->ActiveForm(), &a);
+    EXPECT_EQ(Screen->Forms(0), &a);
+    a.Hide();
+    EXPECT_NE(Screen->ActiveForm(), &a);
+    EXPECT_EQ(Screen->Width(), 1000);
+    EXPECT_EQ(Screen->Height(), 800);
+}
+
+TEST_F(FormsTest, FreeingAFormLeavesTheScreen) {
+    int before = Screen->FormCount();
+    auto* f = new TForm(nullptr);
+    f->Show();
+    EXPECT_EQ(Screen->FormCount(), before + 1);
+    delete f;
+    EXPECT_EQ(Screen->FormCount(), before);
+    EXPECT_EQ(Screen->ActiveForm(), nullptr);
+}
+
+TEST(ScreenCursor, SettingTheSameCursorAgainChangesNothing) {
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_EQ(Screen->ShowingCursor(), crArrow);
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(Screen->ShowingCursor(), crHourGlass);
+    // Something else puts the arrow up; the screen still believes in the hour-glass.
+    Screen->SetShowingCursor(crArrow);
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(Screen->ShowingCursor(), crArrow);
+    // Going through the default makes the next assignment show.
+    Screen->SetCursor(crDefault);
+    Screen->SetCursor(crHourGlass);
+    EXPECT_EQ(Screen->ShowingCursor(), crHourGlass);
+    EXPECT_EQ(TScreen::CursorStandsFor(crDefault), crArrow);
+    EXPECT_EQ(CursorToString(crHourGlass), "crHourGlass");
+}
+
+TEST(ApplicationExceptions, TheReportRecordsAndPassesToTheReporter) {
+    Application->ClearExceptions();
+    TComponent sender(nullptr);
+    sender.SetName("Sender1");
+    std::string reported;
+    Application->OnException = [&](TObject* s, const std::exception& e) {
+        EXPECT_EQ(s, &sender);
+        reported = e.what();
+    };
+    try {
+        throw EConvertError("The file is locked");
+    } catch (...) {
+        Application->HandleException(&sender);
+    }
+    ASSERT_EQ(Application->Exceptions().size(), 1u);
+    EXPECT_EQ(Application->Exceptions()[0].ClassName, "EConvertError");
+    EXPECT_EQ(Application->Exceptions()[0].Message, "The file is locked");
+    EXPECT_EQ(Application->Exceptions()[0].SenderName, "Sender1");
+    EXPECT_EQ(reported, "The file is locked");
+    // Outside a handler there is nothing to report.
+    Application->HandleException(&sender);
+    EXPECT_EQ(Application->Exceptions().size(), 1u);
+    Application->OnException = nullptr;
+}
+
+TEST(ApplicationExceptions, ExceptionsInMessageHandlersAreReportedNotPropagated) {
+    Application->ClearExceptions();
+    testing::internal::CaptureStderr();
+    TForm f(nullptr);
+    auto* b = Place<TvfButton>(&f, &f, "btnBoom", 0, 0, 10, 10);
+    b->OnClick = [](TObject*) { throw std::runtime_error("boom"); };
+    EXPECT_NO_THROW(SendMessage(f.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(b->Handle())));
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Application->Exceptions().size(), 1u);
+    EXPECT_EQ(Application->Exceptions()[0].Message, "boom");
+    EXPECT_EQ(Application->Exceptions()[0].SenderName, "btnBoom");
+    EXPECT_NE(err.find("boom"), std::string::npos);
+}
+
+TEST_F(FormsTest, TheShowHintEventShapesTheHint) {
+    TForm f(nullptr);
+    f.SetBounds(100, 100, 400, 300);
+    auto* b = Place<TvfButton>(&f, &f, "btnHint", 10, 10, 80, 25);
+    b->SetHint("A long hint that certainly needs more than one line of text|Status text");
+    b->SetShowHint(true);
+    f.Show();
+    THintInfo seen;
+    Application->OnShowHint = [&](std::string& text, bool& canShow, THintInfo& info) {
+        seen = info;
+        EXPECT_TRUE(canShow);
+        info.HintMaxWidth = 120;
+        text = "Shaped: " + text;
+    };
+    TPoint at = b->ClientToScreen(TPoint(5, 5));
+    Application->ActivateHint(at);
+    EXPECT_EQ(seen.HintControl, b);
+    EXPECT_EQ(seen.HintStr, "A long hint that certainly needs more than one line of text");
+    EXPECT_EQ(seen.CursorPos, TPoint(5, 5));
+    EXPECT_EQ(seen.HintWindowClass, &THintWindow::ClassInfo);
+    THintWindow* w = Application->HintWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Visible());
+    EXPECT_EQ(w->Caption(), "Shaped: A long hint that certainly needs more than one line of text");
+    EXPECT_LE(w->Width(), 120 + 6);
+    EXPECT_GT(w->Height(), 2 * w->Canvas()->TextHeight("Ag"));
+    EXPECT_EQ(Application->Hint(), "");  // the long hint comes with mouse moves
+
+    Application->OnShowHint = [](std::string&, bool& canShow, THintInfo&) { canShow = false; };
+    Application->ActivateHint(at);
+    EXPECT_FALSE(w->Visible());
+    Application->OnShowHint = nullptr;
+}
+
+TEST_F(FormsTest, AHintShowsAfterTheMouseRestsForTheHintPause) {
+    TForm f(nullptr);
+    f.SetBounds(100, 100, 400, 300);
+    auto* b = Place<TvfButton>(&f, &f, "btnHint", 10, 10, 80, 25);
+    b->SetHint("Short|Long");
+    b->SetShowHint(true);
+    f.Show();
+    SendMessage(b->Handle(), WM_MOUSEMOVE, 0, MAKEPOINTLPARAM(3, 3));
+    EXPECT_EQ(Application->Hint(), "Long");
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->HintWindow() == nullptr || !Application->HintWindow()->Visible());
+    AdvanceClock(static_cast<DWORD>(Application->HintPause));
+    Application->ProcessMessages();
+    ASSERT_NE(Application->HintWindow(), nullptr);
+    EXPECT_TRUE(Application->HintWindow()->Visible());
+    EXPECT_EQ(Application->HintWindow()->Caption(), "Short");
+}
+
+TEST_F(FormsTest, BorderStyleAndIconsMakeTheWindowStyle) {
+    struct Case {
+        TFormBorderStyle style;
+        TBorderIcons icons;
+        DWORD wantStyle;
+        DWORD wantEx;
+        DWORD notStyle;
+    } cases[] = {
+        {bsSizeable, {biSystemMenu, biMinimize, biMaximize}, WS_THICKFRAME | WS_SYSMENU | WS_MAXIMIZEBOX, 0, 0},
+        {bsDialog, {biSystemMenu, biHelp}, WS_SYSMENU | WS_CAPTION, WS_EX_DLGMODALFRAME | WS_EX_CONTEXTHELP,
+         WS_THICKFRAME | WS_MAXIMIZEBOX},
+        {bsSingle, {biSystemMenu, biMinimize, biHelp}, WS_MINIMIZEBOX, 0, WS_THICKFRAME},
+        {bsNone, {biSystemMenu}, WS_POPUP, 0, WS_SYSMENU | WS_CAPTION},
+    };
+    for (const auto& c : cases) {
+        TForm f(nullptr);
+        f.SetBorderStyle(c.style);
+        f.SetBorderIcons(c.icons);
+        auto style = static_cast<DWORD>(GetWindowLongPtr(f.Handle(), GWL_STYLE));
+        auto ex = static_cast<DWORD>(GetWindowLongPtr(f.Handle(), GWL_EXSTYLE));
+        EXPECT_EQ(style & c.wantStyle, c.wantStyle) << c.style;
+        EXPECT_EQ(ex & c.wantEx, c.wantEx) << c.style;
+        EXPECT_EQ(style & c.notStyle, 0u) << c.style;
+        // bsSingle with minimize: no title-bar help button.
+        if (c.style == bsSingle) {
+            EXPECT_EQ(ex & WS_EX_CONTEXTHELP, 0u);
+        }
+    }
+}
+
+TEST_F(FormsTest, AFormPlacedInAForeignWindowIsItsChild) {
+    HWND dialog = CreateWindowEx(0, "#32770", "Open Project", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr);
+    TForm panel(nullptr);
+    panel.SetBorderStyle(bsNone);
+    panel.SetParentWindow(dialog);
+    panel.SetBounds(0, 300, 400, 36);
+    panel.Show();
+    EXPECT_EQ(GetParent(panel.Handle()), dialog);
+    EXPECT_TRUE(IsWindowVisible(panel.Handle()));
+    EXPECT_EQ(panel.ClientToScreen(TPoint(0, 0)), TPoint(100, 400));
+    DestroyWindow(dialog);
+    EXPECT_FALSE(panel.HandleAllocated());
+}
+
+TEST_F(FormsTest, TaskWindowsAreDisabledAndEnabledAgain) {
+    TForm a(nullptr);
+    TForm b(nullptr);
+    TForm hidden(nullptr);
+    a.Show();
+    b.Show();
+    hidden.HandleNeeded();
+    std::vector<HWND> list = DisableTaskWindows(b.Handle());
+    EXPECT_EQ(list, std::vector<HWND>{a.Handle()});
+    EXPECT_FALSE(IsWindowEnabled(a.Handle()));
+    EXPECT_TRUE(IsWindowEnabled(b.Handle()));
+    HWND gone = CreateWindowEx(0, "X", "", WS_POPUP, 0, 0, 1, 1, nullptr);
+    list.push_back(gone);
+    DestroyWindow(gone);
+    EnableTaskWindows(list);
+    EXPECT_TRUE(IsWindowEnabled(a.Handle()));
+}
+
+TEST_F(FormsTest, ApplicationHelpGoesToTheActiveFormsWindow) {
+    TScriptedPresenter presenter;
+    Application->SetHelpFile("Quillbridge.hlp");
+    TForm f(nullptr);
+    f.Show();
+    EXPECT_TRUE(Application->HelpContext(72));
+    ASSERT_EQ(presenter.HelpRequests().size(), 1u);
+    EXPECT_EQ(presenter.HelpRequests()[0].Owner, f.Handle());
+    EXPECT_EQ(presenter.HelpRequests()[0].HelpFile, "Quillbridge.hlp");
+    EXPECT_EQ(presenter.HelpRequests()[0].Command, HELP_CONTEXT);
+    EXPECT_EQ(presenter.HelpRequests()[0].Data, 72u);
+}
+
+}  // namespace
