@@ -232,7 +232,8 @@ SCCRTN TLocalSccContext::CloseProject() {
 // --- placing files ----------------------------------------------------------------------------
 
 SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& rel, bool writable,
-                                     bool overwriteModified, std::vector<TWorkState>& updates) {
+                                     bool overwriteModified, std::vector<TWorkState>& updates,
+                                     const std::string* knownContent) {
     const std::string path = Full(rel);
     auto ws = FRepo->WorkStateOf(FFolder, file.Id);
     TLocalStat st;
@@ -261,16 +262,15 @@ SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& r
     if (!exists && fs::exists(fs::symlink_status(path, ec)))
         return Error(SCC_E_ACCESSFAILURE, path + " exists and is not a plain file; it was not replaced.");
     const bool modified = exists && (!ws || sha != ws->BaseSha);
+    if (modified && !overwriteModified)
+        return Error(SCC_E_OPNOTPERFORMED,
+                     path + " has local changes, so it was not replaced by version " + std::to_string(file.Version) +
+                         ". Check it out, or choose \"Overwrite modified files\" in the options; a backup is "
+                         "then kept beside it.");
+    // The content first: a damaged repository must not cost the local file.
+    std::string content = knownContent ? *knownContent : FRepo->Content(file.Id);
     std::string backup;
-    if (modified) {
-        if (!overwriteModified)
-            return Error(SCC_E_OPNOTPERFORMED,
-                         path + " has local changes, so it was not replaced by version " + std::to_string(file.Version) +
-                             ". Check it out, or choose \"Overwrite modified files\" in the options; a backup is "
-                             "then kept beside it.");
-        backup = BackupLocal(path);
-    }
-    std::string content = FRepo->Content(file.Id);
+    if (modified) backup = BackupLocal(path);
     try {
         WriteLocalAtomic(path, content, writable);
     } catch (const ERepositoryError& e) {
@@ -556,7 +556,12 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     SCCRTN result = SCC_OK;
-    std::vector<std::pair<TRepoFile, std::string>> undone;
+    struct TUndone {
+        TRepoFile File;
+        std::string Rel;
+        std::string Content;
+    };
+    std::vector<TUndone> undone;
     TLongOperation op(*this);
     {
         TRepoTransaction t(*FRepo);
@@ -569,25 +574,39 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
             if (op.Step("Undoing the check-out of " + Display(rel))) break;
             auto f = FRepo->FindFile(FProject.Id, rel);
             SCCRTN r = SCC_OK;
-            if (!f)
+            std::string content;
+            if (!f) {
                 r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
-            else if (!FRepo->RemoveCheckout(f->Id, FUser, FFolder))
-                r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
+            } else {
+                bool mine = false;
+                for (auto& c : FRepo->CheckoutsOf(f->Id)) mine = mine || MineHere(c);
+                if (!mine) {
+                    r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
+                } else {
+                    // The check-out only ends when the version to restore can be read.
+                    try {
+                        content = FRepo->Content(f->Id);
+                    } catch (const ERepositoryError& e) {
+                        r = Error(e.Code(), Display(f->Name) + ": " + e.Message() + "; it stays checked out.");
+                    }
+                }
+            }
             if (r != SCC_OK) {
                 if (result == SCC_OK) result = r;
                 continue;
             }
+            FRepo->RemoveCheckout(f->Id, FUser, FFolder);
             FRepo->AddHistory({f->Id, f->Version, FUser, RepoNow(), "undo check out", "", FFolder});
-            undone.emplace_back(*f, rel);
+            undone.push_back({*f, rel, std::move(content)});
         }
         if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Undo check out was cancelled.");
         t.Commit();
     }
     // The local edits are discarded, but never lost: a changed file is kept as a backup.
     std::vector<TWorkState> updates;
-    for (auto& [f, rel] : undone) {
+    for (auto& u : undone) {
         try {
-            SCCRTN r = PlaceLatest(f, rel, false, true, updates);
+            SCCRTN r = PlaceLatest(u.File, u.Rel, false, true, updates, &u.Content);
             if (r != SCC_OK && result == SCC_OK) result = r;
         } catch (const ERepositoryError& e) {
             if (result == SCC_OK) result = Error(e.Code(), e.Message());

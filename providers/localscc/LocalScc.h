@@ -90,7 +90,7 @@ private:
                   bool& cacheChanged) const;
     // Places the latest content of the file in the working folder, protecting local changes.
     SCCRTN PlaceLatest(const TRepoFile& file, const std::string& rel, bool writable, bool overwriteModified,
-                       std::vector<TWorkState>& updates);
+                       std::vector<TWorkState>& updates, const std::string* content = nullptr);
     bool MineHere(const TRepoCheckout& c) const;
     void ApplyWorkStates(const std::vector<TWorkState>& updates);
 
