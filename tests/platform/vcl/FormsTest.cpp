@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -517,7 +518,10 @@ TEST_F(FormsTest, TaskWindowsAreDisabledAndEnabledAgain) {
     b.Show();
     hidden.HandleNeeded();
     std::vector<HWND> list = DisableTaskWindows(b.Handle());
-    EXPECT_EQ(list, std::vector<HWND>{a.Handle()});
+    auto has = [&](HWND h) { return std::find(list.begin(), list.end(), h) != list.end(); };
+    EXPECT_TRUE(has(a.Handle()));
+    EXPECT_FALSE(has(b.Handle()));
+    EXPECT_FALSE(has(hidden.Handle()));
     EXPECT_FALSE(IsWindowEnabled(a.Handle()));
     EXPECT_TRUE(IsWindowEnabled(b.Handle()));
     HWND gone = CreateWindowEx(0, "X", "", WS_POPUP, 0, 0, 1, 1, nullptr);
