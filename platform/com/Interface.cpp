@@ -1,5 +1,11 @@
 #include "com/Interface.h"
 
+thread_local bool TInterfacedObject::GuardNextObject = false;
+
+// Created through MakeInterfaced, the object holds one reference of its own from the start, which
+// MakeInterfaced hands to the caller when the constructor is done.
+TInterfacedObject::TInterfacedObject() : FRefCount(GuardNextObject ? 1 : 0) { GuardNextObject = false; }
+
 HRESULT TInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
     if (!obj) return E_POINTER;
     *obj = nullptr;

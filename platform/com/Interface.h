@@ -49,14 +49,19 @@ struct TInterfaceParent {
     using Type = Base;
 };
 
+template <class I>
+class TComPtr;
+
 // ---------------------------------------------------------------------------------------------
 // Implementation base
 
 // Holds the reference count. A new object starts at 0; the first TComPtr makes it 1 and the object
-// deletes itself when the count returns to 0. Must be created with new.
+// deletes itself when the count returns to 0. Must be created with new, preferably through
+// MakeInterfaced, which also keeps the object alive while its constructor hands out references
+// to itself (one taken and dropped there would otherwise free the half-built object).
 class TInterfacedObject : public IInterface {
 public:
-    TInterfacedObject() = default;
+    TInterfacedObject();
     TInterfacedObject(const TInterfacedObject&) = delete;
     TInterfacedObject& operator=(const TInterfacedObject&) = delete;
     virtual ~TInterfacedObject() = default;
@@ -74,6 +79,11 @@ protected:
     IInterface* Identity() { return this; }
 
 private:
+    template <class T, class... Args>
+    friend TComPtr<T> MakeInterfaced(Args&&... args);
+    // Set by MakeInterfaced just before it constructs; taken by the next object constructed.
+    static thread_local bool GuardNextObject;
+
     std::atomic<int> FRefCount{0};
     bool FDestroying = false;
 };
@@ -197,7 +207,18 @@ private:
 // Creates an object and hands it out with its first reference.
 template <class T, class... Args>
 TComPtr<T> MakeInterfaced(Args&&... args) {
-    return TComPtr<T>(new T(std::forward<Args>(args)...));
+    TInterfacedObject::GuardNextObject = true;
+    T* obj;
+    try {
+        obj = new T(std::forward<Args>(args)...);
+    } catch (...) {
+        TInterfacedObject::GuardNextObject = false;
+        throw;
+    }
+    // The guard reference becomes the caller's.
+    TComPtr<T> result;
+    result.Attach(obj);
+    return result;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -270,4 +270,33 @@ TEST(InterfaceTest, ReferenceTakenInDestructorDoesNotFreeTwice) {
     EXPECT_EQ(deaths, 1);
 }
 
+// Registers itself somewhere that takes (and here drops) a reference, from its constructor, and
+// builds a second object of the same kind while doing so.
+class TRegistering : public TInterfaced<IGreeter> {
+public:
+    TRegistering(bool* died, int depth) : FDied(died) {
+        TComPtr<IGreeter> self(this);
+        self.Reset();
+        if (depth > 0) FInner = MakeInterfaced<TRegistering>(&FInnerDied, depth - 1);
+    }
+    ~TRegistering() override { *FDied = true; }
+    std::string Greet() override { return "registered"; }
+    TComPtr<TRegistering> FInner;
+    bool FInnerDied = false;
+
+private:
+    bool* FDied;
+};
+
+TEST(InterfaceTest, ReferenceTakenInConstructorDoesNotFreeTheNewObject) {
+    bool died = false;
+    auto obj = MakeInterfaced<TRegistering>(&died, 1);
+    ASSERT_FALSE(died);
+    EXPECT_EQ(obj->RefCount(), 1);
+    EXPECT_EQ(obj->FInner->RefCount(), 1);
+    EXPECT_EQ(obj->Greet(), "registered");
+    obj.Reset();
+    EXPECT_TRUE(died);
+}
+
 }  // namespace
