@@ -532,11 +532,27 @@ TCanvasOp TCanvas::Start(TCanvasOpKind kind) const {
     return op;
 }
 
+HDC TCanvas::Handle() const {
+    return FAttached != nullptr ? FAttached->Handle() : reinterpret_cast<HDC>(const_cast<TCanvas*>(this));
+}
+
+void TCanvas::SetHandle(HDC dc) {
+    TCanvas* target = FromHandle(dc);
+    FAttached = target == this ? nullptr : target;
+}
+
+TBitmap* TCanvas::PixelTarget() const { return FAttached != nullptr ? FAttached->FTarget : FTarget; }
+
+void TCanvas::Record(TCanvasOp op) {
+    TCanvas* target = FAttached != nullptr ? FAttached : this;
+    target->FOps.push_back(std::move(op));
+}
+
 void TCanvas::Paint(const TRect& rect, TColor color) {
-    if (FTarget == nullptr) return;
-    TRect r = IntersectRect(rect, TRect(0, 0, FTarget->Width(), FTarget->Height()));
+    if (PixelTarget() == nullptr) return;
+    TRect r = IntersectRect(rect, TRect(0, 0, PixelTarget()->Width(), PixelTarget()->Height()));
     for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) FTarget->SetPixel(x, y, color);
+        for (int x = r.Left; x < r.Right; ++x) PixelTarget()->SetPixel(x, y, color);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
@@ -544,7 +560,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     op.From = TPoint(x, y);
     op.Rect = Bounds(x, y, TextWidth(text), TextHeight(text));
     op.Text = text;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
     FPenPos = TPoint(x + TextWidth(text), y);
 }
 
@@ -553,7 +569,7 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const std::string& text)
     op.From = TPoint(x, y);
     op.Rect = rect;
     op.Text = text;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
     if (FBrush->Style() != bsClear) Paint(rect, FBrush->Color());
 }
 
@@ -566,14 +582,14 @@ TSize TCanvas::TextExtent(const std::string& text) const { return TSize{TextWidt
 void TCanvas::FillRect(const TRect& rect) {
     TCanvasOp op = Start(coFillRect);
     op.Rect = rect;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
     if (FBrush->Style() != bsClear) Paint(rect, FBrush->Color());
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
     TCanvasOp op = Start(coFrameRect);
     op.Rect = rect;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
     TColor c = FBrush->Color();
     Paint(TRect(rect.Left, rect.Top, rect.Right, rect.Top + 1), c);
     Paint(TRect(rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom), c);
@@ -584,7 +600,7 @@ void TCanvas::FrameRect(const TRect& rect) {
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     TCanvasOp op = Start(coRectangle);
     op.Rect = TRect(left, top, right, bottom);
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
     if (FBrush->Style() != bsClear) Paint(TRect(left, top, right, bottom), FBrush->Color());
     if (FPen->Style() != psClear) {
         TColor c = FPen->Color();
@@ -598,14 +614,14 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 void TCanvas::Ellipse(const TRect& rect) {
     TCanvasOp op = Start(coEllipse);
     op.Rect = rect;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
 }
 
 void TCanvas::MoveTo(int x, int y) {
     TCanvasOp op = Start(coMoveTo);
     op.From = FPenPos;
     op.To = TPoint(x, y);
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
     FPenPos = TPoint(x, y);
 }
 
@@ -614,15 +630,15 @@ void TCanvas::LineTo(int x, int y) {
     op.From = FPenPos;
     op.To = TPoint(x, y);
     op.Rect = TRect(std::min(FPenPos.X, x), std::min(FPenPos.Y, y), std::max(FPenPos.X, x) + 1, std::max(FPenPos.Y, y) + 1);
-    FOps.push_back(op);
-    if (FTarget != nullptr && FPen->Style() != psClear) {
+    Record(op);
+    if (PixelTarget() != nullptr && FPen->Style() != psClear) {
         // Bresenham; the end point is not drawn, as on Windows.
         int x0 = FPenPos.X, y0 = FPenPos.Y;
         int dx = std::abs(x - x0), dy = -std::abs(y - y0);
         int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
         int err = dx + dy;
         while (x0 != x || y0 != y) {
-            FTarget->SetPixel(x0, y0, FPen->Color());
+            PixelTarget()->SetPixel(x0, y0, FPen->Color());
             int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -642,13 +658,13 @@ void TCanvas::Draw(int x, int y, const TGraphic* graphic) {
     TCanvasOp op = Start(coDraw);
     op.Rect = Bounds(x, y, graphic->Width(), graphic->Height());
     op.Text = graphic->ClassName();
-    FOps.push_back(std::move(op));
-    if (FTarget != nullptr)
+    Record(std::move(op));
+    if (PixelTarget() != nullptr)
         if (auto* bmp = dynamic_cast<const TBitmap*>(graphic)) {
             TColor transparent = bmp->Transparent() ? bmp->TransparentColor() : clNone;
             for (int j = 0; j < bmp->Height(); ++j)
                 for (int i = 0; i < bmp->Width(); ++i)
-                    if (bmp->Pixel(i, j) != transparent) FTarget->SetPixel(x + i, y + j, bmp->Pixel(i, j));
+                    if (bmp->Pixel(i, j) != transparent) PixelTarget()->SetPixel(x + i, y + j, bmp->Pixel(i, j));
         }
 }
 
@@ -657,7 +673,7 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic) {
     TCanvasOp op = Start(coStretchDraw);
     op.Rect = rect;
     op.Text = graphic->ClassName();
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
 }
 
 void TCanvas::DrawImage(int x, int y, const std::string& imageList, int index, bool enabled, const TSize& size) {
@@ -666,21 +682,21 @@ void TCanvas::DrawImage(int x, int y, const std::string& imageList, int index, b
     op.Text = imageList;
     op.ImageIndex = index;
     op.Enabled = enabled;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
 }
 
 void TCanvas::DrawFocusRect(const TRect& rect) {
     TCanvasOp op = Start(coDrawFocusRect);
     op.Rect = rect;
-    FOps.push_back(std::move(op));
+    Record(std::move(op));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
     TCanvasOp op = Start(coPixel);
     op.Rect = Bounds(x, y, 1, 1);
     op.Color = color;
-    FOps.push_back(std::move(op));
-    if (FTarget != nullptr) FTarget->SetPixel(x, y, color);
+    Record(std::move(op));
+    if (PixelTarget() != nullptr) PixelTarget()->SetPixel(x, y, color);
 }
 
 std::vector<std::string> TCanvas::Texts() const {

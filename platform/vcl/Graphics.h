@@ -383,16 +383,28 @@ public:
     // One line per operation, for test failure messages and the text renderer.
     std::string Describe() const;
 
-    // The canvas behind a device-context handle (paint messages carry handles).
-    HDC Handle() const { return reinterpret_cast<HDC>(const_cast<TCanvas*>(this)); }
+    // A device-context handle is a canvas: paint and owner-draw messages carry this handle.
+    HDC Handle() const;
     static TCanvas* FromHandle(HDC dc) { return reinterpret_cast<TCanvas*>(dc); }
+    // Draws into the canvas behind another handle (an owner-draw context) until detached with
+    // nullptr: operations are recorded there, with this canvas's tools.
+    void SetHandle(HDC dc);
+    bool HandleAllocated() const { return FAttached != nullptr; }
+    // Locking only counts: one thread draws.
+    void Lock() { ++FLockCount; }
+    void Unlock() { if (FLockCount > 0) --FLockCount; }
+    int LockCount() const { return FLockCount; }
 
     // A bitmap's canvas also sets its pixels for fills, frames, lines and pixels.
     void SetTarget(TBitmap* bitmap) { FTarget = bitmap; }
 
 private:
     TCanvasOp Start(TCanvasOpKind kind) const;
+    void Record(TCanvasOp op);
+    TBitmap* PixelTarget() const;
     void Paint(const TRect& rect, TColor color);
+    TCanvas* FAttached = nullptr;
+    int FLockCount = 0;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;

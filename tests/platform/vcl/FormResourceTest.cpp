@@ -652,6 +652,36 @@ TEST(DfmLoader, TheSampleProjectLoadsWithItsInheritedFormAndDataModule) {
     EXPECT_EQ(button1->FLoadedCalls, 2);  // once per text that touched it
 }
 
+TEST(DfmLoader, InlineFramesBringTheirOwnTextAndTakeChanges) {
+    RegisterFormResource("object Frame: TTFrame\n"
+                         "  Width = 100\n"
+                         "  object Inner: TTButton\n"
+                         "    Caption = 'From the frame'\n"
+                         "    Left = 1\n"
+                         "  end\n"
+                         "end\n");
+    TDfmLoader loader;
+    std::unique_ptr<TComponent> form(loader.Load(ParseDfm("object F: TTForm\n"
+                                                          "  inline Frame1: TTFrame\n"
+                                                          "    Left = 5\n"
+                                                          "    inherited Inner: TTButton\n"
+                                                          "      Caption = 'Changed'\n"
+                                                          "    end\n"
+                                                          "  end\n"
+                                                          "end\n"),
+                                                 nullptr));
+    auto* frame = dynamic_cast<TTFrame*>(form->FindComponent("Frame1"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Parent(), form.get());
+    EXPECT_EQ(frame->Left(), 5);
+    EXPECT_EQ(frame->FWidth, 100);
+    auto* inner = dynamic_cast<TTButton*>(frame->FindComponent("Inner"));  // owned by the frame
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->Caption(), "Changed");
+    EXPECT_EQ(inner->Left(), 1);
+    EXPECT_EQ(form->FindComponent("Inner"), nullptr);
+}
+
 TEST(DfmLoader, InitInheritedComponentWithoutResources) {
     TTForm form(nullptr);
     EXPECT_FALSE(InitInheritedComponent(&form, &TComponent::ClassInfo));

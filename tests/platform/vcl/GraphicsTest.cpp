@@ -172,6 +172,33 @@ TEST(Canvas, TextOutMovesThePenAndHandlesRoundTrip) {
     EXPECT_EQ(TCanvas::FromHandle(canvas.Handle()), &canvas);
 }
 
+TEST(Canvas, DrawsIntoAnAttachedContext) {
+    TCanvas context;  // what an owner-draw message hands over
+    TCanvas own;
+    own.Font()->SetColor(clRed);
+    own.Lock();
+    own.SetHandle(context.Handle());
+    EXPECT_TRUE(own.HandleAllocated());
+    EXPECT_EQ(own.Handle(), context.Handle());
+    own.TextRect(Rect(0, 0, 40, 16), 1, 2, "Checked out");
+    own.SetHandle(nullptr);
+    own.Unlock();
+    own.TextOut(0, 0, "own");
+    ASSERT_EQ(context.Operations().size(), 1u);
+    EXPECT_EQ(context.Operations()[0].Text, "Checked out");
+    EXPECT_EQ(context.Operations()[0].Font.Color, clRed);  // the drawing canvas's tools
+    EXPECT_EQ(own.Texts(), std::vector<std::string>{"own"});
+    EXPECT_EQ(own.LockCount(), 0);
+    // A bitmap's context receives the pixels too.
+    TBitmap bmp;
+    bmp.SetSize(2, 2);
+    own.SetHandle(bmp.Canvas()->Handle());
+    own.Brush()->SetColor(clBlack);
+    own.FillRect(Rect(0, 0, 1, 1));
+    EXPECT_EQ(bmp.Pixel(0, 0), clBlack);
+    EXPECT_EQ(bmp.Canvas()->Operations().size(), 1u);
+}
+
 TEST(Bitmaps, CanvasPaintsPixels) {
     TBitmap bmp;
     bmp.SetSize(6, 4);

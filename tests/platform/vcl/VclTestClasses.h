@@ -153,6 +153,13 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
 };
 
+// A frame: its own text gives it its controls; forms embed it inline.
+class TTFrame : public TTWinControl {
+    QBR_CLASS(TTFrame, TTWinControl)
+public:
+    using TTWinControl::TTWinControl;
+};
+
 class TTForm1 : public TTForm {
     QBR_CLASS(TTForm1, TTForm)
 public:
