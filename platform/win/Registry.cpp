@@ -288,8 +288,10 @@ private:
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         if (!Begin(db)) return false;
         const char* schema =
+            // AUTOINCREMENT: a key id is never given again, so a handle to a deleted key cannot
+            // reach a key created later.
             "CREATE TABLE IF NOT EXISTS keys("
-            "  id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
+            "  id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"
             "  UNIQUE(parent, fold));"
             "CREATE TABLE IF NOT EXISTS vals("
             "  id INTEGER PRIMARY KEY, key INTEGER NOT NULL, name TEXT NOT NULL, fold TEXT NOT NULL,"

@@ -331,9 +331,16 @@ TEST_F(RegistryTest, DeleteKeysAndValues) {
     EXPECT_EQ(RegCloseKey(stale), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(stale), ERROR_INVALID_HANDLE);
 
-    // Re-creating the deleted key does not bring back its values.
+    // Re-creating the deleted key does not bring back its values, nor revive the old handle.
+    ASSERT_TRUE(reg.CreateKey("A\\B"));
+    HKEY staleAgain = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Del\\A\\B", 0, KEY_READ, &staleAgain), ERROR_SUCCESS);
+    EXPECT_TRUE(reg.DeleteKey("A"));
     ASSERT_TRUE(reg.OpenKey("A\\B", true));
     EXPECT_FALSE(reg.ValueExists("V"));
+    reg.WriteString("V", "new");
+    EXPECT_EQ(RegQueryValueEx(staleAgain, "V", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+    RegCloseKey(staleAgain);
 }
 
 TEST_F(RegistryTest, FunctionBufferConventions) {
