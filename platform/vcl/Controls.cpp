@@ -186,8 +186,18 @@ void TControl::SetParent(TWinControl* AParent) {
     if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
     if (auto* self = dynamic_cast<TWinControl*>(this); self != nullptr && AParent != nullptr && self->ContainsControl(AParent))
         throw EInvalidOperation("Control '" + Name() + "' cannot be a child of its own child");
-    if (FParent != nullptr) FParent->RemoveControl(this);
-    if (AParent != nullptr) AParent->InsertControl(this);
+    // A window moving to a parent that has its window stays the same window (subclasses and all).
+    auto* win = dynamic_cast<TWinControl*>(this);
+    bool keep = win != nullptr && win->FHandle != nullptr && AParent != nullptr && AParent->HandleAllocated();
+    if (win != nullptr) win->FKeepWindow = keep;
+    try {
+        if (FParent != nullptr) FParent->RemoveControl(this);
+        if (AParent != nullptr) AParent->InsertControl(this);
+    } catch (...) {
+        if (win != nullptr) win->FKeepWindow = false;
+        throw;
+    }
+    if (win != nullptr) win->FKeepWindow = false;
 }
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
@@ -576,7 +586,8 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(FControls.begin(), FControls.end(), control);
     if (it == FControls.end()) return;
     // A child window cannot outlive its parent's; it is made again under the next parent.
-    if (auto* w = dynamic_cast<TWinControl*>(control); w != nullptr && w->FHandle != nullptr) w->DestroyHandle();
+    if (auto* w = dynamic_cast<TWinControl*>(control); w != nullptr && w->FHandle != nullptr && !w->FKeepWindow)
+        w->DestroyHandle();
     FControls.erase(it);
     control->FParent = nullptr;
     if (!ComponentState().Contains(csDestroying)) {

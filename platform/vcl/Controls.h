@@ -467,6 +467,7 @@ private:
     bool FCreatingWnd = false;
     bool FSettingBounds = false;
     bool FAligning = false;
+    bool FKeepWindow = false;
 };
 
 // The windowed control whose window this is; nullptr for other windows.

@@ -102,7 +102,11 @@ protected:
 
 TEST_F(ControlsTest, ParentsHoldTheirControlsAndFreeThem) {
     auto* other = Place<TvfPanel>(form.get(), form.get(), "Panel2", 220, 20, 100, 100);
+    HWND h = button->Handle();
     button->SetParent(other);
+    // The window moves with the control, so that subclasses of it stay in place.
+    EXPECT_EQ(button->Handle(), h);
+    EXPECT_EQ(GetParent(h), other->Handle());
     EXPECT_EQ(panel->ControlCount(), 0);
     ASSERT_EQ(other->ControlCount(), 1);
     EXPECT_EQ(other->Controls(0), button);
