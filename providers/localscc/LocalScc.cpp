@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "Diff.h"
 #include "Sha1.h"
@@ -874,38 +875,88 @@ SCCRTN TLocalSccContext::Properties(const char* name) {
 
 // --- status -----------------------------------------------------------------------------------
 
+TLocalSccContext::TStatusCache& TLocalSccContext::StatusCache() {
+    std::int64_t stamp = FRepo->ChangeStamp();
+    if (FCache && FCache->Stamp == stamp) return *FCache;
+    auto c = std::make_unique<TStatusCache>();
+    c->Stamp = stamp;
+    c->Files = FRepo->Files(FProject.Id, true);
+    c->Live.reserve(c->Files.size());
+    for (std::size_t i = 0; i < c->Files.size(); ++i)
+        (c->Files[i].Deleted ? c->Deleted : c->Live)[Lower(c->Files[i].Name)] = i;
+    for (auto& co : FRepo->Checkouts(FProject.Id)) c->Outs[co.FileId].push_back(co);
+    c->States.reserve(c->Files.size());
+    for (auto& w : FRepo->WorkStates(FFolder)) c->States.emplace(w.FileId, w);
+    FCache = std::move(c);
+    return *FCache;
+}
+
 SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* status) {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
     if (n == 0) return SCC_OK;
-    // One read of the project's tables for the whole list.
-    auto files = FRepo->Files(FProject.Id, true);
-    std::unordered_map<std::string, const TRepoFile*> live;
-    std::unordered_map<std::string, const TRepoFile*> deleted;
-    live.reserve(files.size());
-    for (auto& f : files) (f.Deleted ? deleted : live)[Lower(f.Name)] = &f;
-    std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> outs;
-    for (auto& c : FRepo->Checkouts(FProject.Id)) outs[c.FileId].push_back(c);
-    std::unordered_map<std::int64_t, TWorkState> states;
-    for (auto& w : FRepo->WorkStates(FFolder)) states.emplace(w.FileId, w);
-    std::vector<TWorkState> updates;
-    for (SccLong i = 0; i < n; ++i) {
+    // One read of the project's tables for the whole list, kept for the next call.
+    TStatusCache& cache = StatusCache();
+    // The local side of every name: resolved, looked up, stat'ed and, when the stat cache cannot
+    // vouch for it, hashed. Independent per name, so large lists are shared among threads.
+    struct TProbe {
+        TNameCheck Check = TNameCheck::Invalid;
+        const TRepoFile* File = nullptr;
+        bool Deleted = false;
+        const TWorkState* Ws = nullptr;
+        bool Exists = false;
+        bool Changed = false;
+        TLocalStat St;
+        std::string Sha;
+    };
+    std::vector<TProbe> probes(static_cast<std::size_t>(n));
+    auto probe = [&](std::size_t from, std::size_t to) {
         std::string rel;
-        TNameCheck check = ResolveName(FFolder, names[i], rel);
-        if (check != TNameCheck::Inside) {
-            status[i] = check == TNameCheck::Outside ? SCC_STATUS_NOTCONTROLLED : SCC_STATUS_INVALID;
+        for (std::size_t i = from; i < to; ++i) {
+            TProbe& p = probes[i];
+            p.Check = ResolveName(FFolder, names[i], rel);
+            if (p.Check != TNameCheck::Inside) continue;
+            std::string key = Lower(rel);
+            auto it = cache.Live.find(key);
+            if (it == cache.Live.end()) {
+                p.Deleted = cache.Deleted.count(key) > 0;
+                continue;
+            }
+            p.File = &cache.Files[it->second];
+            auto ws = cache.States.find(p.File->Id);
+            p.Ws = ws == cache.States.end() ? nullptr : &ws->second;
+            p.Exists = LocalSha(FFolder + "/" + rel, p.Ws, p.St, p.Sha, p.Changed);
+        }
+    };
+    const std::size_t count = std::size_t(n);
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < 2048 || threads < 2) {
+        probe(0, count);
+    } else {
+        std::vector<std::thread> pool;
+        std::size_t chunk = (count + threads - 1) / threads;
+        for (unsigned t = 1; t < threads; ++t) {
+            std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
+            if (from < to) pool.emplace_back(probe, from, to);
+        }
+        probe(0, std::min(count, chunk));
+        for (auto& th : pool) th.join();
+    }
+    std::vector<TWorkState> updates;
+    for (std::size_t i = 0; i < count; ++i) {
+        TProbe& p = probes[i];
+        if (p.Check != TNameCheck::Inside) {
+            status[i] = p.Check == TNameCheck::Outside ? SCC_STATUS_NOTCONTROLLED : SCC_STATUS_INVALID;
             continue;
         }
-        std::string key = Lower(rel);
-        auto it = live.find(key);
-        if (it == live.end()) {
-            status[i] = deleted.count(key) ? (SCC_STATUS_CONTROLLED | SCC_STATUS_DELETED) : SCC_STATUS_NOTCONTROLLED;
+        if (!p.File) {
+            status[i] = p.Deleted ? (SCC_STATUS_CONTROLLED | SCC_STATUS_DELETED) : SCC_STATUS_NOTCONTROLLED;
             continue;
         }
-        const TRepoFile& f = *it->second;
+        const TRepoFile& f = *p.File;
         SccLong st = SCC_STATUS_CONTROLLED;
-        auto co = outs.find(f.Id);
-        if (co != outs.end()) {
+        auto co = cache.Outs.find(f.Id);
+        if (co != cache.Outs.end()) {
             for (auto& c : co->second) {
                 if (SameUser(c.User, FUser)) {
                     st |= SCC_STATUS_OUTBYUSER;
@@ -917,52 +968,49 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             }
             if (co->second.size() > 1) st |= SCC_STATUS_OUTMULTIPLE;
         }
-        auto wsIt = states.find(f.Id);
-        const TWorkState* ws = wsIt == states.end() ? nullptr : &wsIt->second;
-        TLocalStat ls;
-        std::string sha;
-        bool changed = false;
-        if (!LocalSha(Full(rel), ws, ls, sha, changed)) {
+        const TWorkState* ws = p.Ws;
+        auto record = [&](int version, const std::string& base) {
+            TWorkState w = ws ? *ws : TWorkState{};
+            w.FileId = f.Id;
+            w.Version = version;
+            w.BaseSha = base;
+            w.Size = p.St.Size;
+            w.MTimeNs = p.St.MTimeNs;
+            w.Inode = p.St.Inode;
+            w.LocalSha = p.Sha;
+            w.RecordedNs = NowNs();
+            updates.push_back(w);
+        };
+        if (!p.Exists) {
             st |= SCC_STATUS_OUTOFDATE;
         } else if (ws) {
-            if (ws->Version < f.Version && sha != f.Sha) st |= SCC_STATUS_OUTOFDATE;
-            if (sha != ws->BaseSha && sha != f.Sha) st |= SCC_STATUS_MODIFIED;
-            if (changed) {
-                TWorkState w = *ws;
-                if (sha == f.Sha) {
-                    w.Version = f.Version;
-                    w.BaseSha = f.Sha;
-                }
-                w.Size = ls.Size;
-                w.MTimeNs = ls.MTimeNs;
-                w.Inode = ls.Inode;
-                w.LocalSha = sha;
-                w.RecordedNs = NowNs();
-                updates.push_back(w);
+            if (ws->Version < f.Version && p.Sha != f.Sha) st |= SCC_STATUS_OUTOFDATE;
+            if (p.Sha != ws->BaseSha && p.Sha != f.Sha) st |= SCC_STATUS_MODIFIED;
+            if (p.Changed) {
+                if (p.Sha == f.Sha)
+                    record(f.Version, f.Sha);
+                else
+                    record(ws->Version, ws->BaseSha);
             }
-        } else if (sha == f.Sha) {
+        } else if (p.Sha == f.Sha) {
             // A copy of the latest version that this folder got some other way.
-            if (changed) {
-                TWorkState w;
-                w.FileId = f.Id;
-                w.Version = f.Version;
-                w.BaseSha = f.Sha;
-                w.Size = ls.Size;
-                w.MTimeNs = ls.MTimeNs;
-                w.Inode = ls.Inode;
-                w.LocalSha = sha;
-                w.RecordedNs = NowNs();
-                updates.push_back(w);
-            }
+            if (p.Changed) record(f.Version, f.Sha);
         } else {
             st |= SCC_STATUS_OUTOFDATE | SCC_STATUS_MODIFIED;
         }
         status[i] = st;
     }
-    // The stat cache is only a cache: when another process holds the repository, skip it.
-    try {
-        ApplyWorkStates(updates);
-    } catch (const ERepositoryError&) {
+    if (!updates.empty()) {
+        // The stat cache is only a cache: when another process holds the repository, skip it.
+        try {
+            std::int64_t before = FRepo->ChangeStamp();
+            ApplyWorkStates(updates);
+            if (FCache && FCache->Stamp == before && FRepo->ChangeStamp() == before + 1) {
+                for (auto& w : updates) FCache->States[w.FileId] = w;
+                FCache->Stamp = before + 1;
+            }
+        } catch (const ERepositoryError&) {
+        }
     }
     return SCC_OK;
 }

@@ -94,6 +94,17 @@ private:
     bool MineHere(const TRepoCheckout& c) const;
     void ApplyWorkStates(const std::vector<TWorkState>& updates);
 
+    // What QueryInfo read of the project, kept while nothing was committed to the repository.
+    struct TStatusCache {
+        std::int64_t Stamp = -1;
+        std::vector<TRepoFile> Files;
+        std::unordered_map<std::string, std::size_t> Live;  // lower-case name -> index in Files
+        std::unordered_map<std::string, std::size_t> Deleted;
+        std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> Outs;
+        std::unordered_map<std::int64_t, TWorkState> States;
+    };
+    TStatusCache& StatusCache();
+    std::unique_ptr<TStatusCache> FCache;
     std::unique_ptr<TRepository> FRepo;
     TRepoProject FProject;
     std::string FFolder;

@@ -317,6 +317,13 @@ CREATE TABLE workstate (
     t.Commit();
 }
 
+std::int64_t TRepository::ChangeStamp() {
+    // data_version moves with other connections' commits only; our own are counted here.
+    TStmt s(FDb, "PRAGMA data_version");
+    std::int64_t other = s.Step() ? s.Int(0) : 0;
+    return (other << 32) + (FCommits & 0xFFFFFFFF);
+}
+
 // --- projects ---------------------------------------------------------------------------------
 
 std::optional<TRepoProject> TRepository::FindProject(const std::string& path) {
@@ -667,4 +674,5 @@ TRepoTransaction::~TRepoTransaction() {
 void TRepoTransaction::Commit() {
     FRepo.Exec("COMMIT");
     FDone = true;
+    FRepo.NoteCommit();
 }

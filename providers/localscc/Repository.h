@@ -136,6 +136,10 @@ public:
 
     // Plain statements for the engine's own use.
     void Exec(const char* sql);
+    // Changes whenever anything was committed to the file, by this connection or another, so
+    // that readers can keep what they loaded until then.
+    std::int64_t ChangeStamp();
+    void NoteCommit() { ++FCommits; }
 
 private:
     TRepository(sqlite3* db, std::string fileName);
@@ -143,6 +147,7 @@ private:
     std::string StoreBlob(const std::string& content, const std::string& sha);
     sqlite3* FDb;
     std::string FFileName;
+    std::int64_t FCommits = 0;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless committed.

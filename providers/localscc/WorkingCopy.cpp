@@ -38,8 +38,16 @@ TNameCheck ResolveName(const std::string& folder, const char* name, std::string&
         if (part == "." || part == "..") return TNameCheck::Invalid;
         pos = next + 1;
     }
-    std::string full = fs::path(std::string(s)).lexically_normal().string();
-    if (!full.empty() && full.back() == '/') return TNameCheck::Invalid;
+    if (s.back() == '/') return TNameCheck::Invalid;
+    // With "." and ".." refused, only doubled separators remain to be folded.
+    std::string full;
+    if (s.find("//") == std::string_view::npos) {
+        full.assign(s);
+    } else {
+        full.reserve(s.size());
+        for (char c : s)
+            if (c != '/' || full.empty() || full.back() != '/') full += c;
+    }
     std::string prefix = folder == "/" ? "/" : folder + "/";
     if (full.size() <= prefix.size() || full.compare(0, prefix.size(), prefix) != 0) return TNameCheck::Outside;
     rel = full.substr(prefix.size());

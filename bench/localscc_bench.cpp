@@ -1,0 +1,203 @@
+// The local repository provider against git on the same tree, measured side by side:
+//   query info for a clean project   vs  git status --porcelain
+//   check in changed files           vs  git add -A && git commit
+// Usage: bench-localscc_bench [files=10000] [changed=1000] [runs=5]
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sccapi/SccApi.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+[[noreturn]] void Die(const std::string& why) {
+    std::fprintf(stderr, "bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Runs a program in a folder with its output discarded; answers the exit status.
+int Run(const std::vector<std::string>& argv, const std::string& dir) {
+    pid_t pid = fork();
+    if (pid < 0) Die("fork failed");
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        FILE* null = std::fopen("/dev/null", "w");
+        if (null) {
+            dup2(fileno(null), 1);
+            dup2(fileno(null), 2);
+        }
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::vector<std::string> Git(std::vector<std::string> args) {
+    std::vector<std::string> a = {"git", "-c", "user.name=bench", "-c", "user.email=bench@example.com",
+                                  "-c", "commit.gpgsign=false"};
+    a.insert(a.end(), args.begin(), args.end());
+    return a;
+}
+
+struct TScc {
+    void* Lib = nullptr;
+    decltype(&SccInitialize) Initialize;
+    decltype(&SccOpenProject) OpenProject;
+    decltype(&SccAdd) Add;
+    decltype(&SccCheckout) Checkout;
+    decltype(&SccCheckin) Checkin;
+    decltype(&SccQueryInfo) QueryInfo;
+    decltype(&SccUninitialize) Uninitialize;
+    template <class T>
+    void Bind(T& fn, const char* name) {
+        fn = reinterpret_cast<T>(dlsym(Lib, name));
+        if (!fn) Die(std::string("missing ") + name);
+    }
+};
+
+std::string ExeDir() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) Die("cannot find the program's folder");
+    buf[n] = 0;
+    return fs::path(buf).parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int changed = std::min(files, argc > 2 ? std::atoi(argv[2]) : 1000);
+    const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
+
+    TScc scc;
+    std::string libPath = ExeDir() + "/liblocalscc.so";
+    scc.Lib = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!scc.Lib) Die(std::string("cannot load ") + libPath + ": " + dlerror());
+    scc.Bind(scc.Initialize, "SccInitialize");
+    scc.Bind(scc.OpenProject, "SccOpenProject");
+    scc.Bind(scc.Add, "SccAdd");
+    scc.Bind(scc.Checkout, "SccCheckout");
+    scc.Bind(scc.Checkin, "SccCheckin");
+    scc.Bind(scc.QueryInfo, "SccQueryInfo");
+    scc.Bind(scc.Uninitialize, "SccUninitialize");
+
+    std::string base = (fs::temp_directory_path() / ("qbr-bench-" + std::to_string(getpid()))).string();
+    std::string tree = base + "/tree";
+    fs::create_directories(tree);
+    std::printf("Making %d files in %s ...\n", files, tree.c_str());
+    std::vector<std::string> names;
+    std::string body;
+    for (int i = 0; i < 40; ++i) body += "  procedure Step" + std::to_string(i) + "; // some ordinary source text\n";
+    for (int i = 0; i < files; ++i) {
+        std::string dir = tree + "/dir" + std::to_string(i / 100);
+        if (i % 100 == 0) fs::create_directories(dir);
+        names.push_back(dir + "/Unit" + std::to_string(i) + ".pas");
+        std::ofstream(names.back()) << "unit Unit" << i << ";\ninterface\n" << body << "implementation\nend.\n";
+    }
+
+    // git: the tree committed.
+    if (Run(Git({"init", "-q"}), tree) != 0) Die("git init failed");
+    if (Run(Git({"add", "-A"}), tree) != 0 || Run(Git({"commit", "-q", "-m", "initial"}), tree) != 0)
+        Die("git commit failed");
+
+    // localscc: the same tree added to a project.
+    void* ctx = nullptr;
+    char provider[SCC_NAME_LEN + 1], label[SCC_AUXLABEL_LEN + 1];
+    SccLong caps, col, cl;
+    if (scc.Initialize(&ctx, nullptr, "bench", provider, &caps, label, &col, &cl) != SCC_OK) Die("SccInitialize");
+    char user[SCC_USER_LEN + 1] = "bench";
+    char aux[SCC_PRJPATH_LEN + 1] = {};
+    std::string repo = base + "/bench.qbrrepo";
+    std::strncpy(aux, repo.c_str(), SCC_PRJPATH_LEN);
+    if (scc.OpenProject(ctx, nullptr, user, "$/Bench", tree.c_str(), aux, "", nullptr,
+                        SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN) != SCC_OK)
+        Die("SccOpenProject");
+    std::vector<const char*> ptrs;
+    for (auto& n : names) ptrs.push_back(n.c_str());
+    std::vector<SccLong> flags(ptrs.size(), 0);
+    auto t0 = Clock::now();
+    if (scc.Add(ctx, nullptr, SccLong(ptrs.size()), ptrs.data(), "initial", flags.data(), nullptr) != SCC_OK)
+        Die("SccAdd");
+    std::printf("(SccAdd of %d files took %.0f ms)\n", files, Ms(Clock::now() - t0));
+
+    // Query / status of the clean tree; one warm-up each.
+    std::vector<SccLong> status(ptrs.size());
+    Run(Git({"status", "--porcelain"}), tree);
+    scc.QueryInfo(ctx, SccLong(ptrs.size()), ptrs.data(), status.data());
+    usleep(100000);
+    scc.QueryInfo(ctx, SccLong(ptrs.size()), ptrs.data(), status.data());
+    std::vector<double> gitStatus, sccQuery;
+    for (int r = 0; r < runs; ++r) {
+        auto a = Clock::now();
+        Run(Git({"status", "--porcelain"}), tree);
+        gitStatus.push_back(Ms(Clock::now() - a));
+        a = Clock::now();
+        if (scc.QueryInfo(ctx, SccLong(ptrs.size()), ptrs.data(), status.data()) != SCC_OK) Die("SccQueryInfo");
+        sccQuery.push_back(Ms(Clock::now() - a));
+    }
+    for (auto s : status)
+        if (s != SCC_STATUS_CONTROLLED) Die("a clean file does not show as clean");
+
+    // Check in: the same change for both, several rounds.
+    std::vector<const char*> some(ptrs.begin(), ptrs.begin() + changed);
+    std::vector<double> gitCommit, sccCheckin;
+    for (int r = 0; r < runs; ++r) {
+        if (scc.Checkout(ctx, nullptr, SccLong(some.size()), some.data(), "", 0, nullptr) != SCC_OK)
+            Die("SccCheckout");
+        for (auto* n : some) std::ofstream(n, std::ios::app) << "// change " << r << "\n";
+        auto a = Clock::now();
+        if (Run(Git({"add", "-A"}), tree) != 0 || Run(Git({"commit", "-q", "-m", "change"}), tree) != 0)
+            Die("git commit failed");
+        gitCommit.push_back(Ms(Clock::now() - a));
+        a = Clock::now();
+        if (scc.Checkin(ctx, nullptr, SccLong(some.size()), some.data(), "change", 0, nullptr) != SCC_OK)
+            Die("SccCheckin");
+        sccCheckin.push_back(Ms(Clock::now() - a));
+    }
+    scc.Uninitialize(ctx);
+
+    std::string head = "median of " + std::to_string(runs) + " runs, ms";
+    std::printf("\n%-46s %12s %12s\n", head.c_str(), "git", "localscc");
+    std::printf("%-46s %12.1f %12.1f\n", ("query info, " + std::to_string(files) + " clean files").c_str(),
+                Median(gitStatus), Median(sccQuery));
+    std::printf("%-46s %12.1f %12.1f\n", ("check in " + std::to_string(changed) + " changed files").c_str(),
+                Median(gitCommit), Median(sccCheckin));
+    std::printf("(git: status --porcelain; add -A && commit, as child processes)\n");
+
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(base, ec);
+    return 0;
+}
