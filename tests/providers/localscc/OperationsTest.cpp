@@ -174,6 +174,25 @@ TEST_F(LocalSccOps, QueryInfoAnswersEveryNameInOneCall) {
     EXPECT_EQ(Alice.Status(Pas()), SCC_STATUS_CONTROLLED);
 }
 
+TEST_F(LocalSccOps, QueryInfoOfALongListKeepsEveryStatusInPlace) {
+    // Long lists are examined in parallel; every answer must land at its own name.
+    std::vector<std::string> names;
+    for (int i = 0; i < 2500; ++i) {
+        names.push_back(FolderA() + "/many/F" + std::to_string(i) + ".pas");
+        WriteFile(names.back(), std::to_string(i) + "\n");
+    }
+    ASSERT_EQ(Alice.Add(names), SCC_OK);
+    for (int i : {0, 1234, 2499}) Edit(names[std::size_t(i)], "changed\n");
+    names.push_back(FolderA() + "/many/Untracked.pas");
+    auto st = Alice.Statuses(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SccLong want = i == 2500 ? SCC_STATUS_NOTCONTROLLED
+                       : (i == 0 || i == 1234 || i == 2499) ? (SCC_STATUS_CONTROLLED | SCC_STATUS_MODIFIED)
+                                                            : SCC_STATUS_CONTROLLED;
+        ASSERT_EQ(st[i], want) << names[i];
+    }
+}
+
 TEST_F(LocalSccOps, AHandEditedReadOnlyFileShowsAsModified) {
     MakeWritable(Pas());
     WriteFile(Pas(), "hijacked\n");

@@ -39,6 +39,21 @@ TEST_F(LocalSccTwoUsers, ACheckOutIsExclusive) {
     EXPECT_EQ(Bob.Checkout({BPas()}), SCC_OK);
 }
 
+TEST_F(LocalSccTwoUsers, StatusFollowsChangesMadeMeanwhile) {
+    EXPECT_EQ(Bob.Status(BPas()), SCC_STATUS_CONTROLLED);
+    ASSERT_EQ(Alice.Checkout({APas()}), SCC_OK);
+    EXPECT_TRUE(Bob.Status(BPas()) & SCC_STATUS_OUTOTHER);
+    WriteFile(APas(), "alice v2\n");
+    ASSERT_EQ(Alice.Checkin({APas()}), SCC_OK);
+    EXPECT_EQ(Bob.Status(BPas()), SCC_STATUS_CONTROLLED | SCC_STATUS_OUTOFDATE);
+    ASSERT_EQ(Bob.Get({BPas()}), SCC_OK);
+    EXPECT_EQ(Bob.Status(BPas()), SCC_STATUS_CONTROLLED);
+    // A local edit shows at once, also right after the file was written.
+    ASSERT_EQ(Bob.Checkout({BPas()}), SCC_OK);
+    WriteFile(BPas(), "alice v3\n");
+    EXPECT_TRUE(Bob.Status(BPas()) & SCC_STATUS_MODIFIED);
+}
+
 TEST_F(LocalSccTwoUsers, SameUserInAnotherFolderIsAnotherCheckOut) {
     TSession alice2;
     ASSERT_EQ(alice2.Open("alice", Work() + "/alice2", Repo()), SCC_OK);
