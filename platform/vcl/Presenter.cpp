@@ -1,6 +1,7 @@
 #include "vcl/Presenter.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
@@ -226,6 +227,21 @@ TScriptedPresenter::TScriptedPresenter() { FPrevious = SetPresenter(this); }
 
 TScriptedPresenter::~TScriptedPresenter() {
     if (GetPresenter() == this) SetPresenter(FPrevious);
+    if (FVerified || (FFailures.empty() && FQueue.empty())) return;
+    std::string text;
+    try {
+        Verify();
+    } catch (const EScriptFailure& e) {
+        text = e.what();
+    }
+    try {
+        if (OnUnverified)
+            OnUnverified(text);
+        else
+            std::cerr << "Scripted presenter never verified:\n" << text;
+    } catch (...) {
+        std::cerr << "Scripted presenter never verified:\n" << text;
+    }
 }
 
 std::string TScriptedPresenter::TExpectation::Describe() const {
@@ -415,6 +431,7 @@ int TScriptedPresenter::TrackPopupMenu(const TPopupMenuRequest& request) {
 }
 
 void TScriptedPresenter::Verify() const {
+    FVerified = true;
     std::string text;
     for (const auto& f : FFailures) text += f + "\n";
     if (!FQueue.empty()) {

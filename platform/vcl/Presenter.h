@@ -122,7 +122,10 @@ public:
 
 class TScriptedPresenter : public TUIPresenter {
 public:
-    // Installs itself as the presenter; the destructor puts the previous one back.
+    // Installs itself as the presenter; the destructor puts the previous one back, and when
+    // Verify was not called and something failed or is left, passes the text of Verify to
+    // OnUnverified (default: stderr), since a destructor cannot raise. Tests hook their
+    // framework's failure report in here.
     TScriptedPresenter();
     ~TScriptedPresenter() override;
     TScriptedPresenter(const TScriptedPresenter&) = delete;
@@ -160,6 +163,7 @@ public:
     const std::vector<std::string>& Failures() const { return FFailures; }
     // Help requests (answered as shown).
     const std::vector<THelpRequest>& HelpRequests() const { return FHelp; }
+    std::function<void(const std::string& text)> OnUnverified;
 
     int MessageBox(const MSGBOXPARAMS& params) override;
     bool WinHelp(const THelpRequest& request) override;
@@ -191,6 +195,7 @@ private:
     std::vector<std::string> FFailures;
     std::vector<THelpRequest> FHelp;
     TWinPresenter* FPrevious = nullptr;
+    mutable bool FVerified = false;
 };
 
 // Matches a text against a pattern with "*" and "?".

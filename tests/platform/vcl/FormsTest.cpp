@@ -219,6 +219,18 @@ TEST_F(FormsTest, PositionPlacesTheFormWhenItFirstShows) {
     EXPECT_EQ(designed.Top(), 34);
 }
 
+TEST_F(FormsTest, WindowStateShowsTheWindowSo) {
+    TForm f(nullptr);
+    f.SetWindowState(wsMaximized);
+    f.Show();
+    EXPECT_TRUE(IsZoomed(f.Handle()));
+    f.SetWindowState(wsMinimized);
+    EXPECT_TRUE(IsIconic(f.Handle()));
+    f.SetWindowState(wsNormal);
+    EXPECT_FALSE(IsIconic(f.Handle()));
+    EXPECT_FALSE(IsZoomed(f.Handle()));
+}
+
 TEST_F(FormsTest, ShowModalIsAnsweredByTheScriptedPresenter) {
     TScriptedPresenter presenter;
     TForm main(nullptr);

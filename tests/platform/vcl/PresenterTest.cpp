@@ -123,6 +123,24 @@ TEST(ScriptedPresenter, LeftoverExpectationsFailVerification) {
     EXPECT_NE(text.find("the modal form \"TFrmOptions\""), std::string::npos) << text;
 }
 
+TEST(ScriptedPresenter, AnUnverifiedScriptReportsWhatIsLeftWhenItGoes) {
+    std::string reported;
+    {
+        TScriptedPresenter p;
+        p.OnUnverified = [&](const std::string& text) { reported = text; };
+        p.ExpectMessageBox("Never", IDOK);
+    }
+    EXPECT_NE(reported.find("a message box \"Never\""), std::string::npos) << reported;
+    reported.clear();
+    {
+        TScriptedPresenter p;
+        p.OnUnverified = [&](const std::string& text) { reported = text; };
+        p.ExpectMessageBox("Once", IDOK);
+        MessageBox(nullptr, "Once", "", MB_OK);
+    }
+    EXPECT_EQ(reported, "");
+}
+
 TEST(ScriptedPresenter, PressingHelpRunsTheBoxCallbackFirst) {
     TScriptedPresenter p;
     p.ExpectMessageBoxHelp("Check out?", IDNO);
