@@ -92,7 +92,9 @@ TComponent::TComponent(TComponent* AOwner) {
     if (AOwner != nullptr) AOwner->InsertComponent(this);
 }
 
-TComponent::~TComponent() {
+TComponent::~TComponent() { BeforeDestruction(); }
+
+void TComponent::BeforeDestruction() {
     Destroying();
     // Tell every linked component, and drop our entry from their lists.
     while (!FFreeNotifies.empty()) {
@@ -104,6 +106,24 @@ TComponent::~TComponent() {
     }
     DestroyComponents();
     if (FOwner != nullptr) FOwner->RemoveComponent(this);
+}
+
+void TComponent::SetMethodName(const std::string& event, const std::string& handler) {
+    for (auto it = FMethodNames.begin(); it != FMethodNames.end(); ++it)
+        if (SameName(it->first, event)) {
+            if (handler.empty())
+                FMethodNames.erase(it);
+            else
+                it->second = handler;
+            return;
+        }
+    if (!handler.empty()) FMethodNames.emplace_back(event, handler);
+}
+
+std::string TComponent::MethodName(const std::string& event) const {
+    for (const auto& [e, h] : FMethodNames)
+        if (SameName(e, event)) return h;
+    return "";
 }
 
 void TComponent::Destroying() {

@@ -106,10 +106,18 @@ public:
     void RemoveComponent(TComponent* component);
     // Frees every owned component, the last inserted first.
     void DestroyComponents();
-    // Marks this component and its owned components as being destroyed. Destructors of
-    // descendants whose Notification looks at their own members call it, then DestroyComponents,
-    // so that owned components go while the descendant is still whole.
+    // Marks this component and its owned components as being destroyed.
     void Destroying();
+    // Everything the base destructor does, done while the object is still whole: marks it as
+    // being destroyed, tells the free-notification links, frees the owned components and leaves
+    // the owner (which hears of it). A descendant whose Notification reads its own members, or
+    // whose owner or links look at it as what it is, calls this first in its destructor.
+    void BeforeDestruction();
+
+    // The handler names that form texts bound to this component's events ("OnClick" ->
+    // "Button1Click"), so that writers can name them again.
+    void SetMethodName(const std::string& event, const std::string& handler);
+    std::string MethodName(const std::string& event) const;  // "" when none
 
     // Links the two components: when either is freed the other gets Notification(opRemove).
     void FreeNotification(TComponent* component);
@@ -146,6 +154,7 @@ private:
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
     std::vector<TComponent*> FFreeNotifies;
+    std::vector<std::pair<std::string, std::string>> FMethodNames;
     int FTag = 0;
     TComponentState FComponentState;
 };

@@ -1064,6 +1064,7 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
                 return;
             }
             SetPropValue(obj, info, TPropValue::Method(value.Str, std::move(handler)));
+            if (auto* c = dynamic_cast<TComponent*>(obj)) c->SetMethodName(info.Name, value.Str);
             return;
         }
         TPropValue v;
@@ -1217,8 +1218,16 @@ void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TDfm
             }
             continue;
         }
-        if (!p->Set || p->Kind == tkMethod) continue;
+        if (!p->Set) continue;
         TPropValue v = p->Get(obj);
+        if (p->Kind == tkMethod) {
+            // Only handlers whose names are known: bound by a form text or named in code.
+            auto* c = dynamic_cast<const TComponent*>(obj);
+            std::string handler = c != nullptr ? c->MethodName(p->Name) : "";
+            if (v.Handler.has_value() && !handler.empty())
+                out.push_back(TDfmProperty{name, TDfmValue::Ident(handler), 0});
+            continue;
+        }
         if (IsOrdinalKind(p->Kind)) {
             if (p->HasDefault && v.Int == p->Default) continue;
             if (p->Kind == tkEnumeration && p->EnumType != nullptr) {

@@ -152,8 +152,8 @@ std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree,
 
 // The tree of a root and the components it nests: published properties whose value differs from
 // the declared default (ordinals without a default are always written), sub-objects as dotted
-// names, references by name, string lists, collections. Event handlers are left out: a live
-// object does not know the names of its handlers.
+// names, references by name, string lists, collections, and the events whose handler names the
+// component knows (TComponent::MethodName: bound by a form text or set in code).
 TDfmObject ComponentToDfm(const TComponent* root);
 
 // ---------------------------------------------------------------------------------------------

@@ -431,7 +431,8 @@ template <class C> requires std::is_base_of_v<TObject, C> struct PropType<C*> {
 template <class Sig> struct PropType<std::function<Sig>> {
     static constexpr TTypeKind Kind = tkMethod;
     static void Describe(TPropInfo& p) { p.TypeName = "method"; }
-    static TPropValue To(const std::function<Sig>& v) { return TPropValue::Method("", v); }
+    // An unassigned event reads as a method without a handler.
+    static TPropValue To(const std::function<Sig>& v) { return TPropValue::Method("", v ? std::any(v) : std::any()); }
     static std::function<Sig> From(const TPropInfo& p, const TPropValue& v) {
         if (v.Kind != TPropValue::pvMethod) ConvertError(p, v);
         if (!v.Handler.has_value()) return {};

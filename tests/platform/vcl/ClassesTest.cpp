@@ -179,6 +179,38 @@ TEST(Notification, FreeNotificationTellsTheWatcherOfTheFreedComponent) {
     EXPECT_EQ(watcher.FLog, std::vector<std::string>{"remove Target"});
 }
 
+// Reports the class its owner sees when it is removed.
+class TTWhole : public TComponent {
+    QBR_CLASS(TTWhole, TComponent)
+public:
+    TTWhole(TComponent* owner, bool early) : TComponent(owner), FEarly(early) {}
+    ~TTWhole() override {
+        if (FEarly) BeforeDestruction();
+    }
+    bool FEarly;
+};
+QBR_IMPLEMENT_CLASS(TTWhole);
+
+class TTClassWatcher : public TComponent {
+    QBR_CLASS(TTClassWatcher, TComponent)
+public:
+    using TComponent::TComponent;
+    ~TTClassWatcher() override { BeforeDestruction(); }
+    std::vector<std::string> FSeen;
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        if (operation == opRemove) FSeen.push_back(component->ClassName());
+    }
+};
+QBR_IMPLEMENT_CLASS(TTClassWatcher);
+
+TEST(Notification, BeforeDestructionLetsTheOwnerSeeTheWholeComponent) {
+    TTClassWatcher owner(nullptr);
+    delete new TTWhole(&owner, true);
+    delete new TTWhole(&owner, false);
+    EXPECT_EQ(owner.FSeen, (std::vector<std::string>{"TTWhole", "TComponent"}));
+}
+
 TEST(ComponentState, DesigningSpreadsAndLoadingEnds) {
     TComponent owner(nullptr);
     auto* child = new TComponent(&owner);

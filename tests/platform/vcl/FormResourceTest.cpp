@@ -729,6 +729,9 @@ TEST(ComponentToDfm, WritesChangedPropertiesAndReadsBackTheSame) {
     button->FAnchors = TTAnchors{akRight};
     button->FColor = clRed;
     button->FPopupMenu = &form;
+    button->FOnClick = [](TObject*) {};
+    button->SetMethodName("OnClick", "Button1Click");
+    form.FOnCreate = [](TObject*) {};  // a handler without a name is not written
     auto* list = new TTListView(&form);
     list->SetName("List");
     list->SetParent(&form);
@@ -751,6 +754,8 @@ TEST(ComponentToDfm, WritesChangedPropertiesAndReadsBackTheSame) {
     EXPECT_NE(text.find("    Color = clRed\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    PopupMenu = Main\n"), std::string::npos) << text;
     EXPECT_NE(text.find("    Lines.Strings = (\n      'one')\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    OnClick = Button1Click\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("OnCreate"), std::string::npos) << text;
     // Non-visual components come first, then the controls in their order.
     std::vector<std::string> children;
     for (const auto& c : tree.Children) children.push_back(c.Name);
@@ -759,6 +764,9 @@ TEST(ComponentToDfm, WritesChangedPropertiesAndReadsBackTheSame) {
     TDfmLoader loader;
     std::unique_ptr<TComponent> copy(loader.Load(ParseDfm(text), nullptr));
     EXPECT_TRUE(ComponentToDfm(copy.get()) == tree) << WriteDfm(ComponentToDfm(copy.get()));
+    auto* copied = dynamic_cast<TTButton*>(copy->FindComponent("OK"));
+    copied->FOnClick(copied);
+    EXPECT_EQ(dynamic_cast<TTForm*>(copy.get())->FCalls, std::vector<std::string>{"Button1Click(OK)"});
 }
 
 TEST(FormResources, RegistryByClassName) {

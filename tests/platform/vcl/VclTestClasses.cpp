@@ -111,8 +111,7 @@ void TTListView::DeclareProperties(TPropertyBuilder<TTListView>& p) {
 
 TTForm::~TTForm() {
     // Owned components go while this form's members still exist (Notification reads them).
-    Destroying();
-    DestroyComponents();
+    BeforeDestruction();
 }
 
 void TTForm::DeclareProperties(TPropertyBuilder<TTForm>& p) {
@@ -186,8 +185,7 @@ void TTDataModule::DeclareProperties(TPropertyBuilder<TTDataModule>& p) {
 void TTDataModule::actRefreshExecute(TObject*) { ++FRefreshes; }
 
 TTWatcher::~TTWatcher() {
-    Destroying();
-    DestroyComponents();
+    BeforeDestruction();
 }
 
 void TTWatcher::Notification(TComponent* component, TOperation operation) {
