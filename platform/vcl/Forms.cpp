@@ -115,7 +115,8 @@ void TCustomForm::Init() {
 
 TCustomForm::~TCustomForm() {
     DoDestroy();
-    Destroying();
+    // Owned components and links go while the form is still a form.
+    BeforeDestruction();
     PendingReleases().erase(this);
     if (Screen != nullptr) Screen->RemoveForm(this);
     if (FHandle != nullptr) DestroyHandle();
