@@ -30,6 +30,7 @@ class IOTAProject;
 
 class IOTANotifier : public IInterface {
 public:
+    using Parent = TInterfaceParent<IOTANotifier, IInterface>;
     static constexpr TGUID IID{"{F17A7BCC-E07D-11D1-AB0B-00C04FB16FB3}"};
     virtual void AfterSave() = 0;
     virtual void BeforeSave() = 0;
@@ -43,6 +44,7 @@ protected:
 // A notifier attached to one module (IOTAModule::AddNotifier).
 class IOTAModuleNotifier : public IOTANotifier {
 public:
+    using Parent = TInterfaceParent<IOTAModuleNotifier, IOTANotifier>;
     static constexpr TGUID IID{"{F17A7BCE-E07D-11D1-AB0B-00C04FB16FB3}"};
     // Asked before the module overwrites a file on disk; false refuses the save.
     virtual bool CheckOverwrite() = 0;
@@ -70,6 +72,7 @@ enum TOTAFileNotification {
 // An IDE-wide notifier (IOTAServices::AddNotifier).
 class IOTAIDENotifier : public IOTANotifier {
 public:
+    using Parent = TInterfaceParent<IOTAIDENotifier, IOTANotifier>;
     static constexpr TGUID IID{"{F17A7BCF-E07D-11D1-AB0B-00C04FB16FB3}"};
     // fileName is the full name of the file; setting cancel refuses the operation.
     virtual void FileNotification(TOTAFileNotification code, const std::string& fileName, bool& cancel) = 0;
@@ -86,6 +89,7 @@ using TWizardState = int;
 
 class IOTAWizard : public IOTANotifier {
 public:
+    using Parent = TInterfaceParent<IOTAWizard, IOTANotifier>;
     static constexpr TGUID IID{"{B75C0CE0-EEA6-11D1-9504-00608CCBF153}"};
     virtual std::string GetIDString() = 0;
     virtual std::string GetName() = 0;
@@ -119,6 +123,7 @@ protected:
 
 class IOTAKeyboardBinding : public IOTANotifier {
 public:
+    using Parent = TInterfaceParent<IOTAKeyboardBinding, IOTANotifier>;
     static constexpr TGUID IID{"{0A1F4BC2-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual TBindingType GetBindingType() = 0;
     virtual std::string GetDisplayName() = 0;
@@ -134,6 +139,7 @@ protected:
 
 class IOTAEditor : public IInterface {
 public:
+    using Parent = TInterfaceParent<IOTAEditor, IInterface>;
     static constexpr TGUID IID{"{0A1F4BD1-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual std::string GetFileName() = 0;
     virtual IOTAModule* GetModule() = 0;  // not an added reference; valid while the editor lives
@@ -157,6 +163,7 @@ struct TOTACharPos {
 
 class IOTASourceEditor : public IOTAEditor {
 public:
+    using Parent = TInterfaceParent<IOTASourceEditor, IOTAEditor>;
     static constexpr TGUID IID{"{0A1F4BD2-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual int GetEditViewCount() = 0;
     virtual TOTACharPos GetBlockStart() = 0;
@@ -175,6 +182,7 @@ protected:
 
 class IOTAEditBuffer : public IOTASourceEditor {
 public:
+    using Parent = TInterfaceParent<IOTAEditBuffer, IOTASourceEditor>;
     static constexpr TGUID IID{"{0A1F4BD3-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual bool IsReadOnly() = 0;
     virtual void SetIsReadOnly(bool readOnly) = 0;
@@ -219,6 +227,7 @@ protected:
 
 class IOTAFormEditor : public IOTAEditor {
 public:
+    using Parent = TInterfaceParent<IOTAFormEditor, IOTAEditor>;
     static constexpr TGUID IID{"{0A1F4BD7-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual TComPtr<IOTAComponent> GetRootComponent() = 0;
     virtual TComPtr<IOTAComponent> FindComponent(const std::string& name) = 0;
@@ -244,6 +253,7 @@ protected:
 
 class IOTAModule : public IInterface {
 public:
+    using Parent = TInterfaceParent<IOTAModule, IInterface>;
     static constexpr TGUID IID{"{0A1F4BE1-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual std::string GetFileName() = 0;
     virtual int GetModuleFileCount() = 0;
@@ -265,6 +275,7 @@ protected:
 
 class IOTAProject : public IOTAModule {
 public:
+    using Parent = TInterfaceParent<IOTAProject, IOTAModule>;
     static constexpr TGUID IID{"{0A1F4BE2-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual int GetModuleCount() = 0;
     // The full file name of the project's module at index.
@@ -276,6 +287,7 @@ protected:
 
 class IOTAProjectGroup : public IOTAModule {
 public:
+    using Parent = TInterfaceParent<IOTAProjectGroup, IOTAModule>;
     static constexpr TGUID IID{"{0A1F4BE3-6A3E-4D52-9C39-6D1B7E0C2A01}"};
     virtual TComPtr<IOTAProject> GetActiveProject() = 0;
     virtual int GetProjectCount() = 0;
@@ -289,6 +301,7 @@ protected:
 // A type library; tested for by type only.
 class IOTATypeLibModule : public IOTAModule {
 public:
+    using Parent = TInterfaceParent<IOTATypeLibModule, IOTAModule>;
     static constexpr TGUID IID{"{0A1F4BE4-6A3E-4D52-9C39-6D1B7E0C2A01}"};
 
 protected:
@@ -428,3 +441,11 @@ public:
     void Destroyed() override {}
     void Modified() override {}
 };
+
+// The entry point every add-in library exports, called once by the IDE after it has set
+// BorlandIDEServices and ToolServices:
+//     extern "C" bool QBRENTRY(int, int, void (**terminate)(), int);
+// The add-in stores its terminate routine in *terminate; the IDE calls that routine at shutdown,
+// before it unloads the library. False means the add-in did not start; the IDE unloads it again.
+using TQbrEntryProc = bool (*)(int, int, void (**terminate)(), int);
+constexpr const char* QbrEntryName = "QBRENTRY";
