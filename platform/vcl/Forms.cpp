@@ -27,6 +27,7 @@ struct TGlobals {
 } gGlobals;
 
 constexpr UINT_PTR kHintTimer = 1;
+constexpr UINT_PTR kHintHideTimer = 2;
 constexpr UINT WM_QBR_RELEASE = CM_RELEASE;
 
 std::unordered_set<TComponent*>& PendingReleases() {
@@ -772,6 +773,10 @@ LRESULT TApplication::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 if (FHintControl != nullptr) ActivateHint(FHintCursorPos);
                 return 0;
             }
+            if (wParam == kHintHideTimer) {
+                CancelHint();
+                return 0;
+            }
             break;
         case WM_QBR_RELEASE: {
             auto* c = reinterpret_cast<TComponent*>(lParam);
@@ -896,6 +901,18 @@ bool TApplication::ProcessMessage() {
         return true;
     }
     try {
+        // A key or a button pressed ends the hint on show.
+        switch (msg.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            CancelHint();
+            break;
+        default:
+            break;
+        }
         if (!IsKeyMsg(msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
@@ -1006,10 +1023,14 @@ void TApplication::ActivateHint(const TPoint& cursorPos) {
     TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
     FHintWindow->ActivateHintData(Bounds(info.HintPos.X, info.HintPos.Y, r.Width(), r.Height()), info.HintStr,
                                   info.HintData);
+    if (info.HideTimeout > 0) SetTimer(Handle(), kHintHideTimer, static_cast<UINT>(info.HideTimeout));
 }
 
 void TApplication::CancelHint() {
-    if (FHandle != nullptr) KillTimer(FHandle, kHintTimer);
+    if (FHandle != nullptr) {
+        KillTimer(FHandle, kHintTimer);
+        KillTimer(FHandle, kHintHideTimer);
+    }
     if (FHintWindow != nullptr) FHintWindow->ReleaseHandle();
 }
 

@@ -476,6 +476,18 @@ TEST_F(FormsTest, AHintShowsAfterTheMouseRestsForTheHintPause) {
     ASSERT_NE(Application->HintWindow(), nullptr);
     EXPECT_TRUE(Application->HintWindow()->Visible());
     EXPECT_EQ(Application->HintWindow()->Caption(), "Short");
+    // It goes after the hide pause, or at once when a key is pressed.
+    AdvanceClock(static_cast<DWORD>(Application->HintHidePause - 1));
+    Application->ProcessMessages();
+    EXPECT_TRUE(Application->HintWindow()->Visible());
+    AdvanceClock(1);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Application->HintWindow()->Visible());
+    Application->ActivateHint(b->ClientToScreen(TPoint(3, 3)));
+    EXPECT_TRUE(Application->HintWindow()->Visible());
+    PostMessage(b->Handle(), WM_KEYDOWN, 'A', 1);
+    Application->ProcessMessages();
+    EXPECT_FALSE(Application->HintWindow()->Visible());
 }
 
 TEST_F(FormsTest, BorderStyleAndIconsMakeTheWindowStyle) {
