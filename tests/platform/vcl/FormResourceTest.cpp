@@ -186,6 +186,29 @@ TEST(DfmParser, MalformedTextsReportTheirLine) {
     }
 }
 
+TEST(DfmParser, EveryTruncationOrCorruptionOfASampleFailsCleanly) {
+    const std::string text = ReadText(DelphiDemoDir() + "/Unit1.dfm");
+    ASSERT_FALSE(text.empty());
+    auto attempt = [](const std::string& t) {
+        try {
+            TDfmObject tree = ParseDfm(t);
+            TDfmLoader loader;
+            loader.OnFindClass = TestClassFor;
+            loader.OnError = [](const TDfmLoadError&) {};
+            delete loader.Load(tree, nullptr);
+        } catch (const EReadError&) {
+        }
+    };
+    for (size_t n = 0; n < text.size(); ++n) attempt(text.substr(0, n));
+    // Each byte in turn replaced by characters that matter to the syntax.
+    for (size_t i = 0; i < text.size(); i += 3)
+        for (char c : {'\'', '#', '=', '{', '<', '(', '[', '$', '+', '\0'}) {
+            std::string t = text;
+            t[i] = c;
+            attempt(t);
+        }
+}
+
 TEST(DfmParser, DeepNestingIsRefusedNotFatal) {
     std::string deep = "object A: TA\n  P = " + std::string(100000, '(') + "\nend\n";
     EXPECT_THROW(ParseDfm(deep), EReadError);
