@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "rtl/Unicode.h"
+
 namespace {
 
 enum class TLineKind { Other, Section, Key };
@@ -69,86 +71,13 @@ void Classify(TLine& line) {
     line.Value = Unquote(TrimBlanks(t.substr(eq + 1)));
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// UTF-16LE without its mark to UTF-8; broken surrogates become U+FFFD, an odd last byte goes.
-std::string FromUtf16(std::string_view data) {
-    std::string out;
-    auto unit = [&](size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(data[i]) | (static_cast<unsigned char>(data[i + 1]) << 8));
-    };
-    for (size_t i = 0; i + 1 < data.size(); i += 2) {
-        char16_t u = unit(i);
-        if (u >= 0xD800 && u < 0xDC00 && i + 3 < data.size()) {
-            char16_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u);
-    }
-    return out;
-}
-
-// UTF-8 to UTF-16LE; bytes that are not UTF-8 become U+FFFD.
-std::string ToUtf16(std::string_view s) {
-    std::string out;
-    auto put = [&](char32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
-    };
-    for (size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char cb = static_cast<unsigned char>(s[i + k]);
-            ok = (cb & 0xC0) == 0x80;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (!ok || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            put(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            put(0xD800 + (c >> 10));
-            put(0xDC00 + (c & 0x3FF));
-        } else {
-            put(c);
-        }
-        i += len;
-    }
-    return out;
-}
-
 TProfile Parse(const std::string& raw) {
     TProfile p;
     p.Exists = true;
     std::string decoded;
     if (raw.compare(0, 2, "\xFF\xFE") == 0) {
         p.Utf16 = true;
-        decoded = FromUtf16(std::string_view(raw).substr(2));
+        decoded = Utf16LEToUtf8(std::string_view(raw).substr(2));
     }
     const std::string& data = p.Utf16 ? decoded : raw;
     size_t i = 0;
@@ -250,7 +179,7 @@ std::string Serialize(const TProfile& p) {
         out += line.Text;
         out += line.Break;
     }
-    return p.Utf16 ? "\xFF\xFE" + ToUtf16(out) : out;
+    return p.Utf16 ? "\xFF\xFE" + Utf8ToUtf16LELossy(out) : out;
 }
 
 TLine MakeLine(const std::string& text, const TProfile& p) {

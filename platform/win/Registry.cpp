@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "rtl/Unicode.h"
 #include "win/Prefix.h"
 
 namespace {
@@ -20,24 +21,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Names
 
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 char32_t FoldCodePoint(char32_t c) {
     if (c >= 'A' && c <= 'Z') return c + 32;

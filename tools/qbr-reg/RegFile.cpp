@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "rtl/Unicode.h"
+
 namespace {
 
 const char* const Version5Header = "Windows Registry Editor Version 5.00";
@@ -10,75 +12,6 @@ const char* const Version4Header = "REGEDIT4";
 
 // ---------------------------------------------------------------------------------------------
 // UTF-16LE, the encoding of version 5 files and of their hex(2) and hex(7) data
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// An odd trailing byte or a lone surrogate becomes U+FFFD rather than vanishing silently.
-std::string Utf16ToUtf8(const std::string& bytes) {
-    std::string out;
-    const std::size_t n = bytes.size() / 2;
-    auto unit = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(out, c);
-    }
-    if (bytes.size() % 2) AppendUtf8(out, 0xFFFD);
-    return out;
-}
-
-// False when text is not valid UTF-8.
-bool Utf8ToUtf16(const std::string& text, std::string& out) {
-    out.clear();
-    auto put = [&](char32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
-    };
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (len == 0 || i + len > text.size()) return false;
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        for (int k = 1; k < len; ++k) {
-            const auto cb = static_cast<unsigned char>(text[i + k]);
-            if ((cb & 0xC0) != 0x80) return false;
-            c = (c << 6) | (cb & 0x3F);
-        }
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
-        i += len;
-    }
-    return true;
-}
 
 // Types whose hex data a version 5 file writes as UTF-16LE text.
 bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
@@ -144,7 +77,7 @@ private:
     static std::string Decode(const std::string& bytes) {
         if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
             static_cast<unsigned char>(bytes[1]) == 0xFE)
-            return Utf16ToUtf8(bytes.substr(2));
+            return Utf16LEToUtf8(bytes.substr(2));
         if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return bytes.substr(3);
         return bytes;
     }
@@ -296,7 +229,7 @@ private:
             }
             c.Data = HexBytes(data.substr(colon + 1), number);
             // Version 5 keeps text as UTF-16LE; the registry here keeps UTF-8.
-            if (FVersion5 && IsTextType(c.Type)) c.Data = Utf16ToUtf8(c.Data);
+            if (FVersion5 && IsTextType(c.Type)) c.Data = Utf16LEToUtf8(c.Data);
         } else {
             Fail(number, "unrecognised value data '" + data + "'");
         }
@@ -364,7 +297,7 @@ std::string ValueLine(const std::string& name, DWORD type, const std::string& da
         const bool simple = !data.empty() && data.back() == '\0' &&
                             data.find_first_of(std::string("\0\r\n", 3)) == data.size() - 1;
         std::string utf16;
-        if (simple && Utf8ToUtf16(data, utf16)) return lhs + "\"" + Escape(data.substr(0, data.size() - 1)) + "\"";
+        if (simple && Utf8ToUtf16LE(data, utf16)) return lhs + "\"" + Escape(data.substr(0, data.size() - 1)) + "\"";
     }
     if (type == REG_DWORD && data.size() == 4) {
         std::uint32_t v;
@@ -376,7 +309,7 @@ std::string ValueLine(const std::string& name, DWORD type, const std::string& da
     if (type == REG_BINARY) return HexList(lhs + "hex:", data);
     std::string bytes = data;
     std::string utf16;
-    if (IsTextType(type) && Utf8ToUtf16(data, utf16)) bytes = utf16;
+    if (IsTextType(type) && Utf8ToUtf16LE(data, utf16)) bytes = utf16;
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(type));
     return HexList(lhs + prefix, bytes);
