@@ -837,6 +837,16 @@ void TWinControl::WndProc(TMessage& Message) {
         DefaultHandler(Message);
         return;
     }
+    case WM_SETCURSOR:
+        // The screen cursor wins over the control's own; the arrow when neither has one.
+        if (Screen != nullptr && reinterpret_cast<HWND>(Message.WParam) == FHandle) {
+            TCursor c = Screen->Cursor() != crDefault ? Screen->Cursor() : Cursor();
+            Screen->SetShowingCursor(TScreen::CursorStandsFor(c));
+            Message.Result = 1;
+            return;
+        }
+        DefaultHandler(Message);
+        return;
     default:
         if (IsMouseMessage(Message.Msg) && RouteMouseToChild(Message)) return;
         TControl::WndProc(Message);

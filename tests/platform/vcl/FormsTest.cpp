@@ -385,6 +385,17 @@ TEST(ScreenCursor, SettingTheSameCursorAgainChangesNothing) {
     EXPECT_EQ(Screen->ShowingCursor(), crHourGlass);
     EXPECT_EQ(TScreen::CursorStandsFor(crDefault), crArrow);
     EXPECT_EQ(CursorToString(crHourGlass), "crHourGlass");
+
+    // The mouse over a control: the screen cursor if set, else the control's own.
+    TForm f(nullptr);
+    f.SetCursor(crHandPoint);
+    HWND h = f.Handle();
+    Screen->SetShowingCursor(crArrow);
+    SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), 0);
+    EXPECT_EQ(Screen->ShowingCursor(), crHourGlass);
+    Screen->SetCursor(crDefault);
+    SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), 0);
+    EXPECT_EQ(Screen->ShowingCursor(), crHandPoint);
 }
 
 TEST(ApplicationExceptions, TheReportRecordsAndPassesToTheReporter) {
