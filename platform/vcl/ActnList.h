@@ -22,8 +22,9 @@ using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
 // ---------------------------------------------------------------------------------------------
 // Links
 
-// A client's end of its action. The action calls the setters when its values change; each
-// client's link class carries them over to the client.
+// A client's end of its action. The action calls the setters when its values change (before it
+// stores them); each client's link class carries a value over while the client still shows the
+// action's value, so a client that was given a value of its own keeps it.
 class TBasicActionLink {
 public:
     explicit TBasicActionLink(TObject* client) : FClient(client) {}
@@ -68,9 +69,14 @@ public:
     void SetHint(const std::string& value) override;
     void SetHelpContext(int value) override;
     void SetVisible(bool value) override;
-    // Checked goes to controls that have a tick (check boxes, tool buttons); set by them.
+    // Checked and the image go to controls that have them (check boxes, tool buttons), which
+    // set these.
+    std::function<bool()> CheckedOf;
     std::function<void(bool)> OnChecked;
+    std::function<int()> ImageIndexOf;
     std::function<void(int)> OnImageIndex;
+    void SetChecked(bool value) override;
+    void SetImageIndex(int value) override;
     // The control takes every value of the action at once.
     void Assign();
 };
@@ -153,6 +159,7 @@ public:
     void SetParentComponent(TComponent* value) override;
 
 private:
+    friend class TCustomActionList;
     TCustomActionList* FActionList = nullptr;
     std::string FCategory;
 };

@@ -1,0 +1,215 @@
+#include "vcl/ImgList.h"
+
+#include "vcl/FormResource.h"
+
+QBR_IMPLEMENT_CLASS(TCustomImageList);
+
+TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
+TCustomImageList::~TCustomImageList() = default;
+
+void TCustomImageList::DeclareProperties(TPropertyBuilder<TCustomImageList>& p) {
+    p.Property("AllocBy", &TCustomImageList::AllocBy, &TCustomImageList::SetAllocBy).Default(4);
+    p.Property("BkColor", &TCustomImageList::BkColor, &TCustomImageList::SetBkColor).Default(clNone);
+    p.Property("DrawingStyle", &TCustomImageList::DrawingStyle, &TCustomImageList::SetDrawingStyle).Default(dsNormal);
+    p.Property("Height", &TCustomImageList::Height, &TCustomImageList::SetHeight).Default(16);
+    p.Property("Masked", &TCustomImageList::Masked, &TCustomImageList::SetMasked).Default(true);
+    p.Property("Width", &TCustomImageList::Width, &TCustomImageList::SetWidth).Default(16);
+    p.Property("OnChange", &TCustomImageList::OnChange);
+}
+
+void TCustomImageList::SetWidth(int value) {
+    if (value <= 0) throw EInvalidImageList("Invalid image size");
+    if (value == FWidth) return;
+    FWidth = value;
+    Clear();
+}
+
+void TCustomImageList::SetHeight(int value) {
+    if (value <= 0) throw EInvalidImageList("Invalid image size");
+    if (value == FHeight) return;
+    FHeight = value;
+    Clear();
+}
+
+void TCustomImageList::CheckIndex(int index) const {
+    if (index < 0 || index >= Count())
+        throw EInvalidImageList("Image index out of range (" + std::to_string(index) + ")");
+}
+
+void TCustomImageList::Changed() {
+    if (OnChange) OnChange(this);
+}
+
+int TCustomImageList::AddImages(TBitmap* image, const std::function<bool(int x, int y, TColor c)>& transparent) {
+    if (image == nullptr || image->Width() < FWidth || image->Height() < FHeight)
+        throw EInvalidImageList("Failed to add the image: it is smaller than " + std::to_string(FWidth) + " x " +
+                                std::to_string(FHeight));
+    int first = Count();
+    // A strip holds as many images as whole widths fit in it.
+    int n = image->Width() / FWidth;
+    for (int k = 0; k < n; ++k) {
+        auto img = std::make_unique<TImage>();
+        img->Picture.SetSize(FWidth, FHeight);
+        img->Transparent.assign(static_cast<size_t>(FWidth * FHeight), false);
+        for (int y = 0; y < FHeight; ++y) {
+            for (int x = 0; x < FWidth; ++x) {
+                TColor c = image->Pixel(k * FWidth + x, y);
+                bool t = transparent(k * FWidth + x, y, c);
+                img->Transparent[static_cast<size_t>(y * FWidth + x)] = t;
+                img->Picture.SetPixel(x, y, t ? clBlack : c);
+            }
+        }
+        FImages.push_back(std::move(img));
+    }
+    Changed();
+    return first;
+}
+
+int TCustomImageList::Add(TBitmap* image, TBitmap* mask) {
+    return AddImages(image, [mask](int x, int y, TColor) {
+        if (mask == nullptr) return false;
+        TColor m = mask->Pixel(x, y);
+        return m != clNone && m != clWhite;
+    });
+}
+
+int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
+    return AddImages(image, [maskColor](int, int, TColor c) { return c == maskColor; });
+}
+
+void TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
+    CheckIndex(index);
+    std::vector<std::unique_ptr<TImage>> saved;
+    saved.swap(FImages);
+    try {
+        AddImages(image, [mask](int x, int y, TColor) {
+            if (mask == nullptr) return false;
+            TColor m = mask->Pixel(x, y);
+            return m != clNone && m != clWhite;
+        });
+    } catch (...) {
+        FImages.swap(saved);
+        throw;
+    }
+    std::unique_ptr<TImage> fresh = std::move(FImages.front());
+    FImages.swap(saved);
+    FImages[static_cast<size_t>(index)] = std::move(fresh);
+    Changed();
+}
+
+void TCustomImageList::Delete(int index) {
+    if (index == -1) {
+        Clear();
+        return;
+    }
+    CheckIndex(index);
+    FImages.erase(FImages.begin() + index);
+    Changed();
+}
+
+void TCustomImageList::Clear() {
+    if (FImages.empty()) return;
+    FImages.clear();
+    Changed();
+}
+
+void TCustomImageList::Move(int curIndex, int newIndex) {
+    CheckIndex(curIndex);
+    CheckIndex(newIndex);
+    if (curIndex == newIndex) return;
+    auto img = std::move(FImages[static_cast<size_t>(curIndex)]);
+    FImages.erase(FImages.begin() + curIndex);
+    FImages.insert(FImages.begin() + newIndex, std::move(img));
+    Changed();
+}
+
+void TCustomImageList::GetBitmap(int index, TBitmap* image) const {
+    CheckIndex(index);
+    if (image == nullptr) return;
+    image->SetSize(FWidth, FHeight);
+    const TImage& img = *FImages[static_cast<size_t>(index)];
+    for (int y = 0; y < FHeight; ++y) {
+        for (int x = 0; x < FWidth; ++x) {
+            if (img.Transparent[static_cast<size_t>(y * FWidth + x)]) {
+                if (FBkColor != clNone) image->SetPixel(x, y, FBkColor);
+                continue;
+            }
+            image->SetPixel(x, y, img.Picture.Pixel(x, y));
+        }
+    }
+}
+
+TColor TCustomImageList::Pixel(int index, int x, int y) const {
+    CheckIndex(index);
+    if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return clNone;
+    const TImage& img = *FImages[static_cast<size_t>(index)];
+    if (img.Transparent[static_cast<size_t>(y * FWidth + x)]) return clNone;
+    return img.Picture.Pixel(x, y);
+}
+
+bool TCustomImageList::IsTransparent(int index, int x, int y) const { return Pixel(index, x, y) == clNone; }
+
+void TCustomImageList::Draw(TCanvas* canvas, int X, int Y, int Index, bool Enabled) const {
+    if (canvas == nullptr || Index < 0 || Index >= Count()) return;
+    canvas->DrawImage(X, Y, Name().empty() ? ClassName() : Name(), Index, Enabled, TSize{FWidth, FHeight});
+}
+
+void TCustomImageList::Assign(const TPersistent* source) {
+    const auto* other = dynamic_cast<const TCustomImageList*>(source);
+    if (other == nullptr) {
+        TComponent::Assign(source);
+        return;
+    }
+    FImages.clear();
+    FWidth = other->FWidth;
+    FHeight = other->FHeight;
+    FMasked = other->FMasked;
+    FBkColor = other->FBkColor;
+    FAllocBy = other->FAllocBy;
+    FDrawingStyle = other->FDrawingStyle;
+    for (const auto& img : other->FImages) {
+        auto copy = std::make_unique<TImage>();
+        copy->Picture.Assign(&img->Picture);
+        copy->Transparent = img->Transparent;
+        FImages.push_back(std::move(copy));
+    }
+    Changed();
+}
+
+bool TCustomImageList::ReadExtraProperty(const std::string& path, const TDfmValue& value, TComponent* root) {
+    if (path != "Bitmap") return false;
+    TBitmap strip;
+    if (!strip.ReadExtraProperty("Data", value, root)) return false;
+    FImages.clear();
+    if (strip.Empty()) return true;
+    if (FMasked)
+        AddMasked(&strip, strip.TransparentColor());
+    else
+        Add(&strip, nullptr);
+    return true;
+}
+
+void TCustomImageList::WriteExtraProperties(std::vector<TDfmProperty>& props) const {
+    if (FImages.empty()) return;
+    // Transparent pixels are written in a colour no image uses, so reading them back masks them.
+    TBitmap strip;
+    strip.SetSize(FWidth * Count(), FHeight);
+    TColor key = clFuchsia;
+    for (int i = 0; i < Count(); ++i) {
+        for (int y = 0; y < FHeight; ++y)
+            for (int x = 0; x < FWidth; ++x) {
+                TColor c = FImages[static_cast<size_t>(i)]->Transparent[static_cast<size_t>(y * FWidth + x)]
+                               ? key
+                               : FImages[static_cast<size_t>(i)]->Picture.Pixel(x, y);
+                strip.SetPixel(i * FWidth + x, y, c);
+            }
+    }
+    std::vector<TDfmProperty> data;
+    strip.WriteExtraProperties(data);
+    for (auto& d : data) {
+        if (d.Name == "Data") props.push_back(TDfmProperty{"Bitmap", d.Value, 0});
+    }
+}
+
+QBR_IMPLEMENT_COMPONENT(TImageList);
+TImageList::TImageList(TComponent* AOwner) : TCustomImageList(AOwner) {}
