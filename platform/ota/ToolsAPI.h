@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/Interface.h"
+#include "vcl/Graphics.h"
 
 class TComponent;
 class TCustomForm;
@@ -17,7 +18,6 @@ class TToolBar;
 class TCustomImageList;
 class TBitmap;
 class TMenuItem;
-using TColor = int;
 using TShortCut = unsigned short;
 
 class IOTAModule;
