@@ -511,6 +511,20 @@ public:
         }
         return Add(std::move(p));
     }
+    // A getter that is not const.
+    template <class C, class R, class S> TPropDecl Property(const char* name, R (C::*getter)(), S setter) {
+        static_assert(std::is_base_of_v<C, T>);
+        using V = std::remove_cvref_t<R>;
+        using PT = qbr_typinfo::PropType<V>;
+        TPropInfo p = Start<V>(name);
+        p.Get = [getter](const TPersistent* o) { return PT::To((const_cast<T*>(static_cast<const T*>(o))->*getter)()); };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>) {
+            p.Set = [setter](TPersistent* o, const TPropInfo& info, const TPropValue& v) {
+                (static_cast<T*>(o)->*setter)(PT::From(info, v));
+            };
+        }
+        return Add(std::move(p));
+    }
     // Only a setter (write-only properties are rare; tests of read-only detection use them).
     template <class C, class A> TPropDecl WriteOnly(const char* name, void (C::*setter)(A)) {
         using V = std::remove_cvref_t<A>;

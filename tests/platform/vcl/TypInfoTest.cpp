@@ -11,6 +11,10 @@ enum TTMode { mdOff, mdAsk, mdAlways };
 }  // namespace
 QBR_ENUM_INFO(TTMode, "mdOff", "mdAsk", "mdAlways");
 
+// An integer type with named values, as cursors are.
+enum TTCursor : int16_t { crDefault = 0, crHourGlass = -11 };
+QBR_INT_IDENTS(TTCursor, {{crDefault, "crDefault"}, {crHourGlass, "crHourGlass"}});
+
 namespace {
 
 class TTSettings : public TPersistent {
@@ -24,7 +28,9 @@ public:
     TTAnchors FSides;
     std::string FShortName, FLongName, FWideName;
     double FRatio = 0;
+    TTCursor FCursor = crDefault;
     int Computed() const { return FCount * 2; }
+    int Counted() { return ++FCount; }  // a getter that is not const
     void SetSecret(int v) { FCount = v; }
 };
 QBR_IMPLEMENT_CLASS(TTSettings);
@@ -40,6 +46,8 @@ void TTSettings::DeclareProperties(TPropertyBuilder<TTSettings>& p) {
     p.Property("WideName", &TTSettings::FWideName).Kind(tkWString);
     p.Property("Ratio", &TTSettings::FRatio);
     p.Property("Computed", &TTSettings::Computed, nullptr);
+    p.Property("Cursor", &TTSettings::FCursor).Default(crDefault);
+    p.Property("Counted", &TTSettings::Counted, nullptr);
     p.WriteOnly("Secret", &TTSettings::SetSecret);
 }
 
@@ -120,7 +128,7 @@ TEST(PropertyTable, ListsBaseClassPropertiesFirstInDeclarationOrder) {
     // A redeclared property keeps its base position and takes the descendant's entry.
     EXPECT_EQ(Names(TTMoreSettings::ClassInfo),
               (std::vector<std::string>{"Count", "Separator", "Mode", "Enabled", "Sides", "ShortName", "LongName",
-                                        "WideName", "Ratio", "Computed", "Secret", "Extra"}));
+                                        "WideName", "Ratio", "Computed", "Cursor", "Counted", "Secret", "Extra"}));
     EXPECT_EQ(TTMoreSettings::ClassInfo.FindProperty("mode")->Default, mdAlways);
     EXPECT_EQ(TTSettings::ClassInfo.FindProperty("Mode")->Default, mdAsk);
     EXPECT_EQ(TTMoreSettings::ClassInfo.FindProperty("Mode")->Declarer, &TTMoreSettings::ClassInfo);
@@ -260,6 +268,20 @@ TEST(PropertyAccess, RefusesValuesThatDoNotFit) {
     // A reference to an object of the wrong class.
     TTSettings other;
     EXPECT_THROW(SetObjectProp(&b, FindPropInfo(&b, "Font"), &other), EPropertyConvertError);
+}
+
+TEST(PropertyAccess, NamedIntegersAndNonConstGetters) {
+    TTSettings s;
+    const TPropInfo& cursor = FindPropInfo(&s, "Cursor");
+    EXPECT_EQ(cursor.Kind, tkInteger);
+    EXPECT_EQ(cursor.TypeName, "TTCursor");
+    SetPropValue(&s, cursor, TPropValue::Ident("crHourGlass"));
+    EXPECT_EQ(s.FCursor, crHourGlass);
+    SetOrdProp(&s, cursor, -2);  // any number, named or not
+    EXPECT_EQ(GetOrdProp(&s, cursor), -2);
+    EXPECT_THROW(SetPropValue(&s, cursor, TPropValue::Ident("crArrow")), EPropertyConvertError);
+    s.FCount = 1;
+    EXPECT_EQ(GetOrdProp(&s, "Counted"), 2);
 }
 
 TEST(PropertyAccess, NamedHelpersForEnumerationsSetsAndStrings) {
