@@ -859,32 +859,33 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyDown(TMessage& m) {
-    WORD key = LOWORD(m.WParam);
     TShiftState shift = KeyDataToShiftState(m.LParam);
     TCustomForm* form = GetParentForm(this);
     if (form != nullptr && form != static_cast<TControl*>(this) && form->KeyPreview() && form->DoKeyDown(m))
         return true;
+    // The form may have changed the key for the control.
+    WORD key = LOWORD(m.WParam);
     KeyDown(key, shift);
     m.WParam = key;
     return key == 0;
 }
 
 bool TWinControl::DoKeyUp(TMessage& m) {
-    WORD key = LOWORD(m.WParam);
     TShiftState shift = KeyDataToShiftState(m.LParam);
     TCustomForm* form = GetParentForm(this);
     if (form != nullptr && form != static_cast<TControl*>(this) && form->KeyPreview() && form->DoKeyUp(m))
         return true;
+    WORD key = LOWORD(m.WParam);
     KeyUp(key, shift);
     m.WParam = key;
     return key == 0;
 }
 
 bool TWinControl::DoKeyPress(TMessage& m) {
-    char ch = static_cast<char>(m.WParam & 0xFF);
     TCustomForm* form = GetParentForm(this);
     if (form != nullptr && form != static_cast<TControl*>(this) && form->KeyPreview() && form->DoKeyPress(m))
         return true;
+    char ch = static_cast<char>(m.WParam & 0xFF);
     KeyPress(ch);
     m.WParam = static_cast<unsigned char>(ch);
     return ch == 0;

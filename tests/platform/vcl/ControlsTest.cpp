@@ -307,18 +307,20 @@ TEST_F(ControlsTest, QueuedKeyDownsReachTheControlAsReflectedKeyDownFirst) {
 TEST_F(ControlsTest, KeyPreviewLetsTheFormTakeKeysFirst) {
     auto* edit = Place<TvfEdit>(form.get(), form.get(), "Edit1", 10, 150, 100, 21);
     std::string order;
-    edit->OnKeyDown = [&](TObject*, WORD&, TShiftState) { order += "edit "; };
+    edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { order += "edit " + std::string(1, static_cast<char>(key)) + " "; };
     form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
         order += "form ";
         if (key == 'X') key = 0;
+        if (key == 'Y') key = 'Z';
     };
     edit->Perform(WM_KEYDOWN, 'A', 0);
-    EXPECT_EQ(order, "edit ");
+    EXPECT_EQ(order, "edit A ");
     form->SetKeyPreview(true);
     order.clear();
     edit->Perform(WM_KEYDOWN, 'A', 0);
     edit->Perform(WM_KEYDOWN, 'X', 0);
-    EXPECT_EQ(order, "form edit form ");
+    edit->Perform(WM_KEYDOWN, 'Y', 0);
+    EXPECT_EQ(order, "form edit A form form edit Z ");
 }
 
 TEST_F(ControlsTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
