@@ -47,6 +47,26 @@ public:
     explicit TvfNoText(TComponent* AOwner) : TForm(AOwner, TvfNoText::ClassInfo) {}
 };
 
+// A data module with one non-visual component.
+class TvfTicker : public TComponent {
+    QBR_CLASS(TvfTicker, TComponent)
+public:
+    explicit TvfTicker(TComponent* AOwner) : TComponent(AOwner) {}
+    static void DeclareProperties(TPropertyBuilder<TvfTicker>& p) { p.Property("Interval", &TvfTicker::FInterval); }
+    int FInterval = 0;
+};
+
+class TvfModule : public TDataModule {
+    QBR_CLASS(TvfModule, TDataModule)
+public:
+    explicit TvfModule(TComponent* AOwner) : TDataModule(AOwner, TvfModule::ClassInfo) {}
+    static void DeclareProperties(TPropertyBuilder<TvfModule>& p) { p.Method("ModuleCreate", &TvfModule::ModuleCreate); }
+    void ModuleCreate(TObject*) { ++FCreates; }
+    int FCreates = 0;
+};
+
+QBR_IMPLEMENT_COMPONENT(TvfTicker);
+QBR_IMPLEMENT_COMPONENT(TvfModule);
 QBR_IMPLEMENT_COMPONENT(TvfDialog);
 QBR_IMPLEMENT_COMPONENT(TvfDialog2);
 QBR_IMPLEMENT_COMPONENT(TvfNoText);
@@ -107,6 +127,18 @@ end
   end
 end
 )");
+    RegisterFormResource("TvfModule", R"(object vfModule: TvfModule
+  OldCreateOrder = False
+  OnCreate = ModuleCreate
+  Left = 200
+  Top = 120
+  Height = 150
+  Width = 215
+  object Ticker1: TvfTicker
+    Interval = 250
+  end
+end
+)");
     return true;
 }();
 
@@ -164,6 +196,18 @@ TEST_F(FormsTest, AFormClassWithoutItsResourceIsAClearError) {
         EXPECT_STREQ(e.what(), "Resource TvfNoText not found");
     }
     EXPECT_EQ(Screen->FormCount(), before);
+}
+
+TEST_F(FormsTest, DataModulesReadTheirResourceAndJoinTheScreen) {
+    int before = Screen->DataModuleCount();
+    std::unique_ptr<TvfModule> m(NewForm<TvfModule>(nullptr));
+    auto* ticker = dynamic_cast<TvfTicker*>(m->FindComponent("Ticker1"));
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_EQ(ticker->FInterval, 250);
+    EXPECT_EQ(m->FCreates, 1);
+    EXPECT_EQ(Screen->DataModuleCount(), before + 1);
+    m.reset();
+    EXPECT_EQ(Screen->DataModuleCount(), before);
 }
 
 TEST_F(FormsTest, SizingKeepsTheEdgeThatIsNotDragged) {
