@@ -45,7 +45,8 @@ void CopyOut(char* buf, std::size_t cap, const std::string& s) {
     buf[n] = '\0';
 }
 
-// "$/A/B" from "A/B", "$/A/B/", "$\A\B"; empty when the name is not a valid project path.
+}  // namespace
+
 std::string NormalProjectPath(const std::string& in) {
     std::string s = in;
     std::replace(s.begin(), s.end(), '\\', '/');
@@ -71,7 +72,6 @@ std::string NormalProjectPath(const std::string& in) {
     return out;
 }
 
-}  // namespace
 
 std::string DefaultRepositoryFile() { return EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo"; }
 

@@ -27,6 +27,8 @@ constexpr SccLong kLocalSccVersion = (1 << 16) | 0;
 
 // The repository used when none is named: in the environment prefix.
 std::string DefaultRepositoryFile();
+// "$/A/B" from "A/B", "$/A/B/" or "$\\A\\B"; empty when the name is not a valid project path.
+std::string NormalProjectPath(const std::string& name);
 
 class TLocalSccContext {
 public:
