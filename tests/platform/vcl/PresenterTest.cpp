@@ -179,6 +179,16 @@ TEST(ScriptedPresenter, ModalFormsMatchByClassNameOrCaption) {
     }
 }
 
+TEST(ScriptedPresenter, InteractionsInsideAModalFormComeAfterIt) {
+    TScriptedPresenter p;
+    auto f = MakeDialog();
+    auto* ok = dynamic_cast<TvfButton*>(f->FindComponent("btnOK"));
+    ok->OnClick = [](TObject*) { MessageBox(nullptr, "Are you sure?", "Quillbridge", MB_YESNO); };
+    p.ExpectModal("Check In", [&](TCustomForm&) { ok->Click(); }).ExpectMessageBox("Are you sure?", IDYES);
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    p.Verify();
+}
+
 TEST(ScriptedPresenter, AScriptThatLeavesTheFormOpenFails) {
     TScriptedPresenter p;
     auto f = MakeDialog();
