@@ -287,7 +287,7 @@ TEST(DfmWriter, SplitsLongStringsAndKeepsFloatsFloats) {
 }
 
 TEST(DfmWriter, RoundTripsTheSampleForms) {
-    for (const char* name : {"Unit1.dfm", "Unit2.dfm", "DataMod.dfm"}) {
+    for (const char* name : {"Unit1.dfm", "Unit2.dfm", "DataMod.dfm", "../CppDemo/Unit1.dfm"}) {
         SCOPED_TRACE(name);
         std::string text = ReadText(DelphiDemoDir() + "/" + name);
         ASSERT_FALSE(text.empty());
