@@ -112,6 +112,7 @@ void RenderTree(const TControl& c, int depth, std::string& out) {
     std::vector<std::string> notes;
     if (!c.Enabled()) notes.push_back("disabled");
     if (!c.Visible()) notes.push_back("hidden");
+    if (const auto* w = dynamic_cast<const TWinControl*>(&c); w != nullptr && w->Focused()) notes.push_back("focused");
     for (const auto& n : d.Notes) notes.push_back(n);
     if (!notes.empty()) {
         line += " (";

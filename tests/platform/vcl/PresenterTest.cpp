@@ -165,6 +165,14 @@ TEST(ScriptedPresenter, UnexpectedModalFormsAreRenderedInTheFailure) {
     EXPECT_NE(text.find("form \"Check In\" (TForm frmCheckIn, 300 x 200, modal)"), std::string::npos) << text;
     EXPECT_NE(text.find("> Unit1.dfm"), std::string::npos) << text;
     EXPECT_FALSE(f->Visible());
+    // The focus shows where the person would type.
+    TScriptedPresenter q;
+    auto* comment = dynamic_cast<TWinControl*>(f->FindComponent("edtComment"));
+    f->SetActiveControl(comment);
+    text = FailureText([&] { f->ShowModal(); });
+    EXPECT_NE(text.find("TvfEdit edtComment = \"Fixed the build\" (focused)"), std::string::npos) << text;
+    EXPECT_THROW(q.Verify(), EScriptFailure);
+    EXPECT_THROW(p.Verify(), EScriptFailure);
 }
 
 TEST(ScriptedPresenter, ModalFormsMatchByClassNameOrCaption) {
@@ -196,6 +204,7 @@ TEST(ScriptedPresenter, AScriptThatLeavesTheFormOpenFails) {
     std::string text = FailureText([&] { f->ShowModal(); });
     EXPECT_EQ(text.rfind("The script left the modal form open", 0), 0u) << text;
     EXPECT_FALSE(f->Modal());
+    EXPECT_THROW(p.Verify(), EScriptFailure);
 }
 
 TEST(ScriptedPresenter, InputFileFolderAndMenuInteractions) {
@@ -242,6 +251,7 @@ TEST(ScriptedPresenter, ChoosingAnEntryThatCannotBeChosenFails) {
     menu.Items = {{"Check &In", "", 12, 0, false}};
     std::string text = FailureText([&] { PresentPopupMenu(menu); });
     EXPECT_EQ(text.rfind("The script chooses \"Check &In\", which cannot be chosen", 0), 0u) << text;
+    EXPECT_THROW(p.Verify(), EScriptFailure);
 }
 
 TEST(ScriptedPresenter, OneFileDialogsTakeOneFile) {
@@ -250,6 +260,7 @@ TEST(ScriptedPresenter, OneFileDialogsTakeOneFile) {
     TOpenFileParams open;
     open.Title = "Open";
     EXPECT_NE(FailureText([&] { PresentOpenFileDialog(open); }), "");
+    EXPECT_THROW(p.Verify(), EScriptFailure);
 }
 
 TEST(ScriptedPresenter, RestoresThePreviousPresenter) {
