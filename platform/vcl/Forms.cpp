@@ -797,6 +797,8 @@ LRESULT TApplication::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 }
 
 void TApplication::ReleaseLater(TComponent* component) {
+    // Freed by someone else before the message arrives: the link takes it off the list.
+    if (component != this) component->FreeNotification(this);
     PendingReleases().insert(component);
     PostMessage(Handle(), WM_QBR_RELEASE, 0, reinterpret_cast<LPARAM>(component));
 }
@@ -815,6 +817,7 @@ void TApplication::SetTitle(const std::string& value) {
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
+    PendingReleases().erase(AComponent);
     if (AComponent == FMainForm) FMainForm = nullptr;
     if (AComponent == FHintControl) FHintControl = nullptr;
     if (AComponent == FHintWindow) FHintWindow = nullptr;

@@ -378,6 +378,21 @@ TEST_F(FormsTest, CloseActsOnTheAnswersOfTheHandlers) {
     }
 }
 
+TEST_F(FormsTest, AReleasedComponentFreedBeforeTheMessageIsNotFreedAgain) {
+    auto* early = new TComponent(nullptr);
+    auto* f = new TForm(nullptr);
+    Application->ReleaseLater(early);
+    f->Release();
+    delete early;
+    delete f;
+    Application->ProcessMessages();  // the sanitizer build sees a second free here
+    auto* later = new TForm(nullptr);
+    later->SetName("Later");
+    later->Release();
+    Application->ProcessMessages();
+    EXPECT_EQ(Screen->FindForm("TForm"), nullptr);
+}
+
 TEST_F(FormsTest, ClosingTheMainFormEndsTheApplication) {
     auto* main = Application->CreateForm<TForm>();
     EXPECT_EQ(Application->MainForm(), main);
