@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -686,6 +687,219 @@ std::string HeaderClassName(const std::string& text) {
     return first;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Binary form streams ("TPF0"), as older projects keep them: read into the same tree.
+
+class TBinaryReader {
+public:
+    TBinaryReader(const std::string& data, size_t base) : FData(data), FBase(base) {}
+
+    TDfmObject ReadRoot() {
+        FPos = 4;  // "TPF0"
+        TDfmObject root = ReadObject(0);
+        if (FPos != FData.size()) Fail("data after the root object");
+        return root;
+    }
+
+private:
+    enum : uint8_t {
+        vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary,
+        vaSet, vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String
+    };
+    static constexpr int MaxDepth = 200;
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw EReadError("Invalid binary form file: " + what + " at offset " + std::to_string(FBase + FPos), 0);
+    }
+    void Need(size_t n) const {
+        if (FData.size() - FPos < n) Fail("unexpected end");
+    }
+    uint8_t Byte() {
+        Need(1);
+        return static_cast<uint8_t>(FData[FPos++]);
+    }
+    uint8_t PeekByte() const {
+        Need(1);
+        return static_cast<uint8_t>(FData[FPos]);
+    }
+    uint64_t Unsigned(int bytes) {
+        Need(static_cast<size_t>(bytes));
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(FData[FPos + static_cast<size_t>(i)])) << (8 * i);
+        FPos += static_cast<size_t>(bytes);
+        return v;
+    }
+    std::string Bytes(uint64_t n) {
+        if (n > FData.size() - FPos) Fail("unexpected end");
+        std::string s = FData.substr(FPos, static_cast<size_t>(n));
+        FPos += static_cast<size_t>(n);
+        return s;
+    }
+    std::string ShortString() { return Bytes(Byte()); }
+    static std::string Ansi(const std::string& s) { return IsValidUtf8(s) ? s : Cp1252ToUtf8(s); }
+    std::string Wide(uint64_t chars) {
+        if (chars > (FData.size() - FPos) / 2) Fail("unexpected end");
+        std::string out;
+        for (uint64_t i = 0; i < chars; ++i) {
+            uint32_t u = static_cast<uint32_t>(Unsigned(2));
+            if (u >= 0xD800 && u < 0xDC00 && i + 1 < chars) {
+                uint32_t lo = static_cast<uint32_t>(Unsigned(2));
+                ++i;
+                if (lo < 0xDC00 || lo > 0xDFFF) Fail("bad UTF-16 text");
+                u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+            } else if (u >= 0xD800 && u <= 0xDFFF) {
+                Fail("bad UTF-16 text");
+            }
+            AppendUtf8(out, u);
+        }
+        return out;
+    }
+    int64_t Integer() {
+        switch (Byte()) {
+        case vaInt8: return static_cast<int8_t>(Unsigned(1));
+        case vaInt16: return static_cast<int16_t>(Unsigned(2));
+        case vaInt32: return static_cast<int32_t>(Unsigned(4));
+        case vaInt64: return static_cast<int64_t>(Unsigned(8));
+        default: --FPos; Fail("integer expected");
+        }
+    }
+    double Extended() {
+        uint64_t mantissa = Unsigned(8);
+        auto se = static_cast<uint16_t>(Unsigned(2));
+        int exponent = se & 0x7FFF;
+        if (exponent == 0x7FFF) Fail("number out of range");
+        double v = exponent == 0 && mantissa == 0 ? 0.0 : std::ldexp(static_cast<double>(mantissa), exponent - 16383 - 63);
+        return (se & 0x8000) ? -v : v;
+    }
+
+    TDfmObject ReadObject(int depth) {
+        if (depth > MaxDepth) Fail("objects nested too deeply");
+        TDfmObject obj;
+        obj.Line = 0;
+        uint8_t first = PeekByte();
+        if ((first & 0xF0) == 0xF0) {
+            uint8_t flags = Byte() & 0x0F;
+            if (flags & 1) obj.Kind = okInherited;
+            if (flags & 4) obj.Kind = okInline;
+            if (flags & 2) {
+                obj.HasIndex = true;
+                obj.Index = static_cast<int>(Integer());
+            }
+        }
+        obj.ClassName = ShortString();
+        obj.Name = ShortString();
+        if (obj.ClassName.empty()) Fail("class name expected");
+        while (PeekByte() != vaNull) obj.Properties.push_back(ReadProperty(depth));
+        ++FPos;
+        while (PeekByte() != vaNull) obj.Children.push_back(ReadObject(depth + 1));
+        ++FPos;
+        return obj;
+    }
+
+    TDfmProperty ReadProperty(int depth) {
+        TDfmProperty p;
+        p.Name = ShortString();
+        if (p.Name.empty()) Fail("property name expected");
+        p.Value = ReadValue(depth + 1);
+        return p;
+    }
+
+    TDfmValue ReadValue(int depth) {
+        if (depth > MaxDepth) Fail("values nested too deeply");
+        TDfmValue v;
+        uint8_t type = Byte();
+        switch (type) {
+        case vaList:
+            v.Kind = TDfmValue::dvList;
+            while (PeekByte() != vaNull) v.Items.push_back(ReadValue(depth + 1));
+            ++FPos;
+            break;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+        case vaInt64:
+            --FPos;
+            v = TDfmValue::Integer(Integer());
+            break;
+        case vaExtended:
+            v.Kind = TDfmValue::dvFloat;
+            v.Float = Extended();
+            break;
+        case vaSingle: {
+            auto bits = static_cast<uint32_t>(Unsigned(4));
+            float f;
+            std::memcpy(&f, &bits, 4);
+            v.Kind = TDfmValue::dvFloat;
+            v.Float = f;
+            v.FloatSuffix = 's';
+            break;
+        }
+        case vaCurrency:
+            v.Kind = TDfmValue::dvFloat;
+            v.Float = static_cast<double>(static_cast<int64_t>(Unsigned(8))) / 10000.0;
+            v.FloatSuffix = 'c';
+            break;
+        case vaDate: {
+            uint64_t bits = Unsigned(8);
+            double d;
+            std::memcpy(&d, &bits, 8);
+            v.Kind = TDfmValue::dvFloat;
+            v.Float = d;
+            v.FloatSuffix = 'd';
+            break;
+        }
+        case vaString: v = TDfmValue::String(Ansi(ShortString())); break;
+        case vaLString: v = TDfmValue::String(Ansi(Bytes(Unsigned(4)))); break;
+        case vaUTF8String: v = TDfmValue::String(Bytes(Unsigned(4))); break;
+        case vaWString: v = TDfmValue::String(Wide(Unsigned(4))); break;
+        case vaIdent: v = TDfmValue::Ident(ShortString()); break;
+        case vaFalse: v = TDfmValue::Ident("False"); break;
+        case vaTrue: v = TDfmValue::Ident("True"); break;
+        case vaNil: v = TDfmValue::Ident("nil"); break;
+        case vaBinary:
+            v.Kind = TDfmValue::dvBinary;
+            v.Str = Bytes(Unsigned(4));
+            break;
+        case vaSet:
+            v.Kind = TDfmValue::dvSet;
+            for (std::string name = ShortString(); !name.empty(); name = ShortString()) v.Names.push_back(name);
+            break;
+        case vaCollection:
+            v.Kind = TDfmValue::dvCollection;
+            while (PeekByte() != vaNull) {
+                TDfmItem item;
+                uint8_t next = PeekByte();
+                if (next == vaInt8 || next == vaInt16 || next == vaInt32) {
+                    item.HasOrder = true;
+                    item.Order = Integer();
+                }
+                if (Byte() != vaList) {
+                    --FPos;
+                    Fail("collection item expected");
+                }
+                while (PeekByte() != vaNull) item.Properties.push_back(ReadProperty(depth + 1));
+                ++FPos;
+                v.CollectionItems.push_back(std::move(item));
+            }
+            ++FPos;
+            break;
+        default:
+            --FPos;
+            Fail("unknown value type " + std::to_string(type));
+        }
+        return v;
+    }
+
+    const std::string& FData;
+    size_t FBase;
+    size_t FPos = 0;
+};
+
+TDfmObject ParseBinaryDfm(const std::string& data, size_t base) {
+    if (data.size() < 4 || data.compare(0, 4, "TPF0") != 0) throw EReadError("Invalid binary form file: no signature", 0);
+    return TBinaryReader(data, base).ReadRoot();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -761,12 +975,18 @@ bool TDfmObject::operator==(const TDfmObject& o) const {
 }
 
 TDfmObject ParseDfm(const std::string& input) {
-    if (input.size() >= 4 && input.compare(0, 4, "TPF0") == 0)
-        throw EReadError("This is a binary form file; only text form files can be read", 1);
-    if (!input.empty() && static_cast<unsigned char>(input[0]) == 0xFF)
-        throw EReadError("This is a binary or UTF-16 form file; only text form files can be read", 1);
+    if (input.size() >= 4 && input.compare(0, 4, "TPF0") == 0) return ParseBinaryDfm(input, 0);
+    if (input.size() >= 3 && input.compare(0, 3, std::string_view("\xFF\x0A\x00", 3)) == 0) {
+        // A resource header: type, name, flags and size before the stream.
+        size_t nul = input.find('\0', 3);
+        if (nul == std::string::npos || nul + 7 > input.size())
+            throw EReadError("Invalid binary form file: bad resource header", 0);
+        return ParseBinaryDfm(input.substr(nul + 7), nul + 7);
+    }
+    if (!input.empty() && (static_cast<unsigned char>(input[0]) == 0xFF || static_cast<unsigned char>(input[0]) == 0xFE))
+        throw EReadError("This is a UTF-16 form file; only UTF-8 and code-page text can be read", 1);
     if (input.find('\0') != std::string::npos)
-        throw EReadError("The form text contains a NUL byte; only text form files can be read", 1);
+        throw EReadError("The form text contains a NUL byte", 1);
     std::string text = input;
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);

@@ -69,9 +69,10 @@ struct TDfmObject {
     bool operator==(const TDfmObject& other) const;  // ignores lines
 };
 
-// Parses a whole text form file. Raises EReadError with the line of the first fault. Accepts
-// UTF-8 (with or without a byte-order mark) and, when the text is not valid UTF-8, the Windows
-// Western code page. Binary form files are refused with a clear message.
+// Parses a whole form file. Raises EReadError with the line of the first fault. Text is UTF-8
+// (with or without a byte-order mark) or, when it is not valid UTF-8, the Windows Western code
+// page. Binary form files (a "TPF0" stream, with or without a resource header) are read into the
+// same tree; their faults give line 0 and the byte offset in the message.
 TDfmObject ParseDfm(const std::string& text);
 TDfmObject ParseDfmFile(const std::string& fileName);  // EReadError also when it cannot be read
 

@@ -171,8 +171,8 @@ TEST(DfmParser, MalformedTextsReportTheirLine) {
         {"object Form1: TForm1\n  Left = =\nend\n", 2, "Invalid property value"},
         {"object Form1: TForm1\nend\nobject Form2: TForm2\nend\n", 3, "after the end"},
         {"object Form1: TForm1 [x]\nend\n", 1, "Number expected"},
-        {"TPF0\x0ATForm1", 1, "binary form file"},
-        {"\xFF\x0A\x00TFORM1", 1, "binary"},
+        {"TPF0\x0ATForm1", 0, "Invalid binary form file: unexpected end"},
+        {"\xFF\xFEo\0b\0", 1, "UTF-16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -207,6 +207,99 @@ TEST(DfmParser, EveryTruncationOrCorruptionOfASampleFailsCleanly) {
             t[i] = c;
             attempt(t);
         }
+}
+
+// Builds binary form streams the way the IDE's binary writer lays them out.
+class BinaryDfm {
+public:
+    BinaryDfm& Raw(const std::string& bytes) {
+        FData += bytes;
+        return *this;
+    }
+    BinaryDfm& Byte(int b) {
+        FData += static_cast<char>(b);
+        return *this;
+    }
+    BinaryDfm& Short(const std::string& s) {
+        Byte(static_cast<int>(s.size()));
+        return Raw(s);
+    }
+    BinaryDfm& Int32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) Byte(static_cast<int>((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    const std::string& Data() const { return FData; }
+
+private:
+    std::string FData;
+};
+
+TEST(DfmParser, ReadsBinaryFormStreamsIntoTheSameTree) {
+    const std::string text =
+        "object Form1: TForm1\n"
+        "  Left = 192\n"
+        "  Tag = -70000\n"
+        "  Caption = 'caf'#233\n"
+        "  Hint = 'wide '#8364\n"
+        "  Visible = False\n"
+        "  Font.Style = [fsBold, fsItalic]\n"
+        "  PopupMenu = nil\n"
+        "  Items.Strings = (\n"
+        "    'a'\n"
+        "    7)\n"
+        "  Data = {\n"
+        "    0102}\n"
+        "  Ratio = 1.5\n"
+        "  Columns = <\n"
+        "    item\n"
+        "      Width = 3\n"
+        "    end\n"
+        "    item [2]\n"
+        "    end>\n"
+        "  inherited Button1: TButton [1]\n"
+        "    Default = True\n"
+        "  end\n"
+        "end\n";
+    BinaryDfm b;
+    b.Raw("TPF0").Short("TForm1").Short("Form1");
+    b.Short("Left").Byte(3).Byte(192).Byte(0);                   // vaInt16
+    b.Short("Tag").Byte(4).Int32(static_cast<uint32_t>(-70000));  // vaInt32
+    b.Short("Caption").Byte(6).Short("caf\xE9");                  // vaString, code page
+    b.Short("Hint").Byte(18).Int32(6).Raw(std::string("w\0i\0d\0e\0 \0\xAC\x20", 12));  // vaWString
+    b.Short("Visible").Byte(8);                                    // vaFalse
+    b.Short("Font.Style").Byte(11).Short("fsBold").Short("fsItalic").Byte(0);
+    b.Short("PopupMenu").Byte(13);                                 // vaNil
+    b.Short("Items.Strings").Byte(1).Byte(6).Short("a").Byte(2).Byte(7).Byte(0);
+    b.Short("Data").Byte(10).Int32(2).Raw("\x01\x02");
+    // 1.5 as an 80-bit extended: mantissa $C000000000000000, exponent 16383.
+    b.Short("Ratio").Byte(5).Raw(std::string("\0\0\0\0\0\0\0\xC0\xFF\x3F", 10));
+    b.Short("Columns").Byte(14).Byte(1).Short("Width").Byte(2).Byte(3).Byte(0).Byte(2).Byte(2).Byte(1).Byte(0).Byte(0);
+    b.Byte(0);  // end of properties
+    b.Byte(0xF3).Byte(2).Byte(1).Short("TButton").Short("Button1").Short("Default").Byte(9).Byte(0).Byte(0);
+    b.Byte(0);  // end of children
+    TDfmObject expected = ParseDfm(text);
+    TDfmObject binary = ParseDfm(b.Data());
+    EXPECT_TRUE(binary == expected) << WriteDfm(binary);
+    EXPECT_EQ(WriteDfm(binary), text);
+    // With the resource header of a binary .dfm file.
+    std::string withHeader = std::string("\xFF\x0A\x00TFORM1\0\x30\x10", 12);
+    uint32_t size = static_cast<uint32_t>(b.Data().size());
+    for (int i = 0; i < 4; ++i) withHeader += static_cast<char>((size >> (8 * i)) & 0xFF);
+    EXPECT_TRUE(ParseDfm(withHeader + b.Data()) == expected);
+    try {
+        ParseDfm(withHeader.substr(0, 9));
+        FAIL() << "no exception";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Invalid binary form file: bad resource header");
+    }
+    // Every truncation fails cleanly.
+    for (size_t n = 4; n < b.Data().size(); ++n) EXPECT_THROW(ParseDfm(b.Data().substr(0, n)), EReadError) << n;
+    try {
+        ParseDfm(BinaryDfm().Raw("TPF0").Short("TForm1").Short("Form1").Short("Left").Byte(99).Data());
+        FAIL() << "no exception";
+    } catch (const EReadError& e) {
+        EXPECT_STREQ(e.what(), "Invalid binary form file: unknown value type 99 at offset 22");
+    }
 }
 
 TEST(DfmParser, DeepNestingIsRefusedNotFatal) {
