@@ -3,6 +3,7 @@
 
 #include "ConfigTestSupport.h"
 #include "config/QBRConfigHelpers.h"
+#include "ota/ToolsAPI.h"
 
 using namespace configtest;
 
@@ -121,6 +122,33 @@ TEST(ProductStrings, AShortOrEmptyBaseKeyDoesNotCrash) {
         EXPECT_EQ(IdeMajorVersion, 0);
         EXPECT_EQ(ProductVersionKey, "Software\\Brenwick\\Quillbridge\\1.0");
     }
+    ClearProductStrings();
+}
+
+// The IDE's services, as far as the product strings need them.
+class TFakeServices : public TInterfaced<IOTAServices> {
+public:
+    explicit TFakeServices(std::string baseKey) : FBaseKey(std::move(baseKey)) {}
+    int AddNotifier(IOTAIDENotifier*) override { return -1; }
+    void RemoveNotifier(int) override {}
+    std::string GetBaseRegistryKey() override { return FBaseKey; }
+    void* GetParentHandle() override { return nullptr; }
+
+private:
+    std::string FBaseKey;
+};
+
+TEST(ProductStrings, ComeFromTheRunningIde) {
+    TComPtr<IOTAServices> services = MakeInterfaced<TFakeServices>("Software\\Borland\\C++Builder\\6.0");
+    BorlandIDEServices = services.Get();
+    InitProductStrings();
+    BorlandIDEServices = nullptr;
+    EXPECT_EQ(IdeTag, "C6");
+    EXPECT_EQ(ProductIdeKey, "Software\\Brenwick\\Quillbridge\\1.0\\C++Builder\\6.0");
+    // Without an IDE the base key counts as empty.
+    InitProductStrings();
+    EXPECT_EQ(IdeTag, "");
+    EXPECT_EQ(IdeNameAndVersion, "");
     ClearProductStrings();
 }
 
