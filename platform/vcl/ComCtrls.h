@@ -181,6 +181,8 @@ public:
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void Paint() override;
+    // Moving a button moves it among the bar's buttons.
+    void BoundsChanged() override;
 
 private:
     TToolButtonStyle FStyle = tbsButton;

@@ -1,0 +1,137 @@
+#include "vcl/Dialogs.h"
+
+#include "vcl/Forms.h"
+
+QBR_IMPLEMENT_CLASS(TCommonDialog);
+
+TCommonDialog::TCommonDialog(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TCommonDialog::DeclareProperties(TPropertyBuilder<TCommonDialog>& p) {
+    p.Property("HelpContext", &TCommonDialog::HelpContext, &TCommonDialog::SetHelpContext).Default(0);
+    p.Property("OnClose", &TCommonDialog::OnClose);
+    p.Property("OnShow", &TCommonDialog::OnShow);
+}
+
+HWND TCommonDialog::OwnerWindow() const {
+    if (Screen != nullptr && Screen->ActiveForm() != nullptr && Screen->ActiveForm()->HandleAllocated())
+        return Screen->ActiveForm()->Handle();
+    return Application != nullptr ? Application->Handle() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QBR_IMPLEMENT_COMPONENT(TOpenDialog);
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), FFiles(std::make_unique<TStringList>()) {}
+TOpenDialog::~TOpenDialog() = default;
+
+void TOpenDialog::DeclareProperties(TPropertyBuilder<TOpenDialog>& p) {
+    p.Property("DefaultExt", &TOpenDialog::DefaultExt, &TOpenDialog::SetDefaultExt);
+    p.Property("FileName", &TOpenDialog::FileName, &TOpenDialog::SetFileName);
+    p.Property("Filter", &TOpenDialog::Filter, &TOpenDialog::SetFilter);
+    p.Property("FilterIndex", &TOpenDialog::FilterIndex, &TOpenDialog::SetFilterIndex).Default(1);
+    p.Property("InitialDir", &TOpenDialog::InitialDir, &TOpenDialog::SetInitialDir);
+    p.Property("Options", &TOpenDialog::Options, &TOpenDialog::SetOptions)
+        .Default(TOpenOptions{ofHideReadOnly, ofEnableSizing});
+    p.Property("Title", &TOpenDialog::Title, &TOpenDialog::SetTitle);
+}
+
+bool TOpenDialog::Execute() {
+    TOpenFileParams params;
+    params.Owner = OwnerWindow();
+    params.Save = IsSave();
+    params.Title = FTitle;
+    params.Filter = FFilter;
+    params.FilterIndex = FFilterIndex;
+    params.InitialDir = FInitialDir;
+    params.DefaultExt = FDefaultExt;
+    params.FileName = FFileName;
+    params.AllowMultiSelect = FOptions.Contains(ofAllowMultiSelect);
+    params.Options = FOptions.Bits();
+    if (OnShow) OnShow(this);
+    bool ok = false;
+    try {
+        ok = PresentOpenFileDialog(params);
+    } catch (...) {
+        if (OnClose) OnClose(this);
+        throw;
+    }
+    if (OnClose) OnClose(this);
+    if (!ok) return false;
+    std::vector<std::string> files = params.Files;
+    if (files.empty() && !params.FileName.empty()) files.push_back(params.FileName);
+    if (files.empty()) return false;
+    if (!params.AllowMultiSelect && files.size() > 1) files.resize(1);
+    for (std::string& f : files) {
+        if (!FDefaultExt.empty() && ExtractFileExt(f).empty()) {
+            std::string ext = FDefaultExt[0] == '.' ? FDefaultExt : "." + FDefaultExt;
+            // Only a name that does not exist as typed gets the default extension.
+            if (!FileExists(f)) f += ext;
+        }
+        // The dialog would not close on these names.
+        if (FOptions.Contains(ofFileMustExist) && !FileExists(f))
+            throw Exception(f + "\nFile not found.\nPlease verify the correct file name was given.");
+        std::string dir = ExtractFileDir(f);
+        if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) && !dir.empty() &&
+            !DirectoryExists(dir))
+            throw Exception(f + "\nPath does not exist.\nCheck the path and try again.");
+    }
+    FFiles->Clear();
+    for (const std::string& f : files) FFiles->Add(f);
+    FFileName = files.front();
+    FFilterIndex = params.FilterIndex;
+    if (!FOptions.Contains(ofNoChangeDir)) {
+        std::string dir = ExtractFileDir(FFileName);
+        if (!dir.empty() && DirectoryExists(dir)) SetCurrentDir(dir);
+    }
+    return true;
+}
+
+QBR_IMPLEMENT_COMPONENT(TSaveDialog);
+TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsUnder(const std::string& folder, const std::string& root) {
+    std::string r = IncludeTrailingPathDelimiter(ExpandFileName(root));
+    std::string f = IncludeTrailingPathDelimiter(ExpandFileName(folder));
+    return f.size() >= r.size() && f.compare(0, r.size(), r) == 0;
+}
+
+}  // namespace
+
+std::string SHBrowseForFolder(BROWSEINFO& info) {
+    TBrowseFolderParams params;
+    params.Owner = info.hwndOwner;
+    params.Title = info.lpszTitle;
+    params.Root = info.pidlRoot;
+    params.Flags = info.ulFlags;
+    // The browser's window takes the selection its callback sets while it opens.
+    std::string selection;
+    HWND window = CreateWindowEx(0, "SHBrowseForFolder", info.lpszTitle, WS_POPUP, 0, 0, 0, 0, info.hwndOwner, 0,
+                                 TWindowProc([&selection](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                     if (m == BFFM_SETSELECTION) {
+                                         if (w != 0 && l != 0) selection = reinterpret_cast<const char*>(l);
+                                         return TRUE;
+                                     }
+                                     if (m == BFFM_SETSTATUSTEXT || m == BFFM_ENABLEOK) return 0;
+                                     return DefWindowProc(h, m, w, l);
+                                 }));
+    bool ok = false;
+    try {
+        if (info.lpfn) info.lpfn(window, BFFM_INITIALIZED, 0, info.lParam);
+        params.Folder = selection;
+        ok = PresentBrowseFolder(params);
+    } catch (...) {
+        if (window != nullptr) DestroyWindow(window);
+        throw;
+    }
+    if (window != nullptr) DestroyWindow(window);
+    if (!ok || params.Folder.empty()) return "";
+    if (!info.pidlRoot.empty() && !IsUnder(params.Folder, info.pidlRoot))
+        throw Exception("The folder " + params.Folder + " is not under " + info.pidlRoot);
+    info.pszDisplayName = ExtractFileName(ExcludeTrailingPathDelimiter(params.Folder));
+    return params.Folder;
+}
