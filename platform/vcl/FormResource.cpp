@@ -1069,6 +1069,7 @@ TComponent* TDfmLoader::Load(const TDfmObject& tree, TComponent* owner) {
 void TDfmLoader::LoadInto(TComponent* root, const TDfmObject& tree) {
     FFixups.clear();
     FLoaded.clear();
+    FRoot = root;
     try {
         root->BeginLoading();
         FLoaded.push_back(root);
@@ -1085,7 +1086,8 @@ void TDfmLoader::LoadInto(TComponent* root, const TDfmObject& tree) {
         }
         ReadObject(root, tree, root);
         for (const TFixup& f : FFixups) {
-            TComponent* target = FindReference(f.Reference, root);
+            TComponent* target = FindReference(f.Reference, f.LookupRoot);
+            if (target == nullptr && f.LookupRoot != root) target = FindReference(f.Reference, root);
             if (target == nullptr) {
                 // A reference into another module that is not loaded (yet) is no fault of this
                 // text: only a handler that asked for every report hears of it.
@@ -1257,7 +1259,7 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
                 if (SameName(value.Str, "nil"))
                     SetPropValue(obj, info, TPropValue::Object(nullptr));
                 else
-                    FFixups.push_back(TFixup{obj, &info, value.Str, objName, line});
+                    FFixups.push_back(TFixup{obj, &info, value.Str, objName, line, root});
                 return;
             }
             Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
@@ -1273,10 +1275,11 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
                 return;
             }
             std::any handler;
+            TComponent* methods = FRoot != nullptr ? FRoot : root;
             if (OnFindMethod) {
-                handler = OnFindMethod(value.Str, root, info);
-            } else if (const TMethodInfo* m = root->ClassType()->FindMethod(value.Str)) {
-                handler = m->Bind(root);
+                handler = OnFindMethod(value.Str, methods, info);
+            } else if (const TMethodInfo* m = methods->ClassType()->FindMethod(value.Str)) {
+                handler = m->Bind(methods);
             }
             if (!handler.has_value()) {
                 Report(TDfmLoadError::leMissingHandler, objName, path,

@@ -114,7 +114,8 @@ public:
     std::function<const TClassInfo*(const std::string& className)> OnFindClass;
 
     // Creates the root from its registered class (owned by owner) and loads the tree into it.
-    // On a raised error nothing is left behind.
+    // On a raised error nothing is left behind; nullptr when the class is unknown and OnError
+    // returned.
     TComponent* Load(const TDfmObject& tree, TComponent* owner);
     // Loads the tree into an existing root (an object created in code reading its own layout).
     void LoadInto(TComponent* root, const TDfmObject& tree);
@@ -126,6 +127,7 @@ private:
         std::string Reference;
         std::string ObjectName;
         int Line;
+        TComponent* LookupRoot;  // an inline frame's section looks in the frame first
     };
     void ReadObject(TComponent* instance, const TDfmObject& node, TComponent* root);
     void ReadChildren(TComponent* parent, const TDfmObject& node, TComponent* root);
@@ -140,6 +142,7 @@ private:
                 const std::string& detail, int line, const std::string& className = "");
     std::vector<TFixup> FFixups;
     std::vector<TComponent*> FLoaded;
+    TComponent* FRoot = nullptr;  // the root of the text: handlers are its methods
 };
 
 // Every component class, property path and handler name a tree uses that the registered classes

@@ -782,7 +782,11 @@ TEST(DfmLoader, InlineFramesBringTheirOwnTextAndTakeChanges) {
                                                           "    Left = 5\n"
                                                           "    inherited Inner: TTButton\n"
                                                           "      Caption = 'Changed'\n"
+                                                          "      PopupMenu = Pop\n"
+                                                          "      OnClick = Button1Click\n"
                                                           "    end\n"
+                                                          "  end\n"
+                                                          "  object Pop: TTNonVisual\n"
                                                           "  end\n"
                                                           "end\n"),
                                                  nullptr));
@@ -796,6 +800,10 @@ TEST(DfmLoader, InlineFramesBringTheirOwnTextAndTakeChanges) {
     EXPECT_EQ(inner->Caption(), "Changed");
     EXPECT_EQ(inner->Left(), 1);
     EXPECT_EQ(form->FindComponent("Inner"), nullptr);
+    // Within the form's text, references fall back to the form and handlers are the form's.
+    EXPECT_EQ(inner->FPopupMenu, form->FindComponent("Pop"));
+    inner->FOnClick(inner);
+    EXPECT_EQ(dynamic_cast<TTForm*>(form.get())->FCalls, std::vector<std::string>{"Button1Click(Inner)"});
 }
 
 TEST(DfmLoader, InitInheritedComponentWithoutResources) {
