@@ -150,6 +150,24 @@ int main(int argc, char** argv) {
         Die("SccAdd");
     std::printf("(SccAdd of %d files took %.0f ms)\n", files, Ms(Clock::now() - t0));
 
+    // The first query of a newly opened project reads the project's tables.
+    std::vector<double> sccCold;
+    for (int r = 0; r < runs; ++r) {
+        void* fresh = nullptr;
+        if (scc.Initialize(&fresh, nullptr, "bench", provider, &caps, label, &col, &cl) != SCC_OK) Die("init");
+        char u2[SCC_USER_LEN + 1] = "bench";
+        char aux2[SCC_PRJPATH_LEN + 1] = {};
+        std::strncpy(aux2, repo.c_str(), SCC_PRJPATH_LEN);
+        auto a = Clock::now();
+        if (scc.OpenProject(fresh, nullptr, u2, "$/Bench", tree.c_str(), aux2, "", nullptr, SCC_OP_SILENTOPEN) !=
+            SCC_OK)
+            Die("SccOpenProject");
+        std::vector<SccLong> st(ptrs.size());
+        if (scc.QueryInfo(fresh, SccLong(ptrs.size()), ptrs.data(), st.data()) != SCC_OK) Die("SccQueryInfo");
+        sccCold.push_back(Ms(Clock::now() - a));
+        scc.Uninitialize(fresh);
+    }
+
     // Query / status of the clean tree; one warm-up each.
     std::vector<SccLong> status(ptrs.size());
     Run(Git({"status", "--porcelain"}), tree);
@@ -190,6 +208,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-46s %12s %12s\n", head.c_str(), "git", "localscc");
     std::printf("%-46s %12.1f %12.1f\n", ("query info, " + std::to_string(files) + " clean files").c_str(),
                 Median(gitStatus), Median(sccQuery));
+    std::printf("%-46s %12.1f %12.1f\n", "  (localscc: open + first query of a new context)", Median(gitStatus),
+                Median(sccCold));
     std::printf("%-46s %12.1f %12.1f\n", ("check in " + std::to_string(changed) + " changed files").c_str(),
                 Median(gitCommit), Median(sccCheckin));
     std::printf("(git: status --porcelain; add -A && commit, as child processes)\n");
@@ -198,6 +218,7 @@ int main(int argc, char** argv) {
     for (auto it = fs::recursive_directory_iterator(base, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(base, ec);
+    if (!std::getenv("QBR_BENCH_KEEP")) fs::remove_all(base, ec);
+    else std::printf("kept %s\n", base.c_str());
     return 0;
 }

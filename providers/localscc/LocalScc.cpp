@@ -134,22 +134,21 @@ SCCRTN TLocalSccContext::Resolve(const char* name, std::string& rel) const {
 }
 
 bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                                bool& cacheChanged) const {
+                                bool& cacheChanged, bool statDone) const {
     cacheChanged = false;
-    st = StatLocal(path);
+    if (!statDone) st = StatLocal(path);
     if (!st.Exists) return false;
     if (ws && ws->Size == st.Size && ws->MTimeNs == st.MTimeNs && ws->Inode == st.Inode &&
         st.MTimeNs + kRacyNs < ws->RecordedNs && !ws->LocalSha.empty()) {
         sha = ws->LocalSha;
         return true;
     }
-    std::int64_t before = NowNs();
     std::string content;
     if (!ReadLocal(path, content)) return false;
     sha = Sha1Hex(content);
+    // Worth recording only when the file held still while it was read.
     TLocalStat after = StatLocal(path);
     cacheChanged = after.Exists && after.Size == st.Size && after.MTimeNs == st.MTimeNs;
-    (void)before;
     return true;
 }
 
@@ -880,13 +879,25 @@ TLocalSccContext::TStatusCache& TLocalSccContext::StatusCache() {
     if (FCache && FCache->Stamp == stamp) return *FCache;
     auto c = std::make_unique<TStatusCache>();
     c->Stamp = stamp;
-    c->Files = FRepo->Files(FProject.Id, true);
+    // One snapshot for the three reads.
+    FRepo->Exec("BEGIN");
+    struct TEnd {
+        TRepository& Repo;
+        ~TEnd() {
+            try {
+                Repo.Exec("COMMIT");
+            } catch (const ERepositoryError&) {
+            }
+        }
+    } end{*FRepo};
+    c->Files = FRepo->Files(FProject.Id, true, false);
     c->Live.reserve(c->Files.size());
     for (std::size_t i = 0; i < c->Files.size(); ++i)
         (c->Files[i].Deleted ? c->Deleted : c->Live)[Lower(c->Files[i].Name)] = i;
     for (auto& co : FRepo->Checkouts(FProject.Id)) c->Outs[co.FileId].push_back(co);
-    c->States.reserve(c->Files.size());
-    for (auto& w : FRepo->WorkStates(FFolder)) c->States.emplace(w.FileId, w);
+    auto states = FRepo->WorkStates(FFolder);
+    c->States.reserve(states.size());
+    for (auto& w : states) c->States.emplace(w.FileId, std::move(w));
     FCache = std::move(c);
     return *FCache;
 }
@@ -895,12 +906,12 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
     if (n == 0) return SCC_OK;
-    // One read of the project's tables for the whole list, kept for the next call.
-    TStatusCache& cache = StatusCache();
-    // The local side of every name: resolved, looked up, stat'ed and, when the stat cache cannot
-    // vouch for it, hashed. Independent per name, so large lists are shared among threads.
+    // The local side of every name: resolved, stat'ed and, when the stat cache cannot vouch for
+    // it, hashed. Independent per name, so long lists are shared among threads, and the stat
+    // pass runs while the project's tables are read.
     struct TProbe {
         TNameCheck Check = TNameCheck::Invalid;
+        std::string Key;  // lower-case relative name
         const TRepoFile* File = nullptr;
         bool Deleted = false;
         const TWorkState* Ws = nullptr;
@@ -909,39 +920,56 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         TLocalStat St;
         std::string Sha;
     };
-    std::vector<TProbe> probes(static_cast<std::size_t>(n));
-    auto probe = [&](std::size_t from, std::size_t to) {
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::vector<TProbe> probes(count);
+    auto statPass = [&](std::size_t from, std::size_t to) {
         std::string rel;
         for (std::size_t i = from; i < to; ++i) {
             TProbe& p = probes[i];
             p.Check = ResolveName(FFolder, names[i], rel);
             if (p.Check != TNameCheck::Inside) continue;
-            std::string key = Lower(rel);
-            auto it = cache.Live.find(key);
-            if (it == cache.Live.end()) {
-                p.Deleted = cache.Deleted.count(key) > 0;
-                continue;
-            }
-            p.File = &cache.Files[it->second];
-            auto ws = cache.States.find(p.File->Id);
-            p.Ws = ws == cache.States.end() ? nullptr : &ws->second;
-            p.Exists = LocalSha(FFolder + "/" + rel, p.Ws, p.St, p.Sha, p.Changed);
+            p.Key = Lower(rel);
+            p.St = StatLocal(names[i]);
         }
     };
-    const std::size_t count = std::size_t(n);
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < 2048 || threads < 2) {
-        probe(0, count);
-    } else {
-        std::vector<std::thread> pool;
-        std::size_t chunk = (count + threads - 1) / threads;
-        for (unsigned t = 1; t < threads; ++t) {
-            std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
-            if (from < to) pool.emplace_back(probe, from, to);
+    TStatusCache* cache = nullptr;
+    auto hashPass = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            TProbe& p = probes[i];
+            if (p.Check != TNameCheck::Inside) continue;
+            auto it = cache->Live.find(p.Key);
+            if (it == cache->Live.end()) {
+                p.Deleted = cache->Deleted.count(p.Key) > 0;
+                continue;
+            }
+            p.File = &cache->Files[it->second];
+            auto ws = cache->States.find(p.File->Id);
+            p.Ws = ws == cache->States.end() ? nullptr : &ws->second;
+            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true);
         }
-        probe(0, std::min(count, chunk));
+    };
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < 2048 || threads < 2) threads = 1;
+    const std::size_t chunk = (count + threads - 1) / threads;
+    auto parallel = [&](auto& pass, auto&& whileWaiting) {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads && threads > 1; ++t) {
+            std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
+            if (from < to) pool.emplace_back(pass, from, to);
+        }
+        if (threads == 1) pass(std::size_t(0), count);
+        // Threads are joined even when the work meanwhile fails.
+        try {
+            whileWaiting();
+        } catch (...) {
+            for (auto& th : pool) th.join();
+            throw;
+        }
         for (auto& th : pool) th.join();
-    }
+    };
+    // One read of the project's tables for the whole list, kept for the next call.
+    parallel(statPass, [&] { cache = &StatusCache(); });
+    parallel(hashPass, [] {});
     std::vector<TWorkState> updates;
     for (std::size_t i = 0; i < count; ++i) {
         TProbe& p = probes[i];
@@ -955,8 +983,8 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         }
         const TRepoFile& f = *p.File;
         SccLong st = SCC_STATUS_CONTROLLED;
-        auto co = cache.Outs.find(f.Id);
-        if (co != cache.Outs.end()) {
+        auto co = cache->Outs.find(f.Id);
+        if (co != cache->Outs.end()) {
             for (auto& c : co->second) {
                 if (SameUser(c.User, FUser)) {
                     st |= SCC_STATUS_OUTBYUSER;

@@ -88,8 +88,9 @@ private:
     SCCRTN Resolve(const char* name, std::string& rel) const;
     struct TLocalContent;
     // The local file's content checksum, through the stat cache when possible.
+    // With statDone, st already holds the file's stat.
     bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                  bool& cacheChanged) const;
+                  bool& cacheChanged, bool statDone = false) const;
     // Places the latest content of the file in the working folder, protecting local changes.
     SCCRTN PlaceLatest(const TRepoFile& file, const std::string& rel, bool writable, bool overwriteModified,
                        std::vector<TWorkState>& updates, const std::string* content = nullptr);

@@ -131,8 +131,8 @@ TRepoFile ReadFileRow(const TStmt& s) {
 }
 
 constexpr const char* kFileColumns =
-    "SELECT f.id, f.project_id, f.name, f.kind, f.latest_only, f.deleted, v.version, v.sha, v.size "
-    "FROM files f JOIN versions v ON v.file_id = f.id AND v.version = f.latest ";
+    "SELECT f.id, f.project_id, f.name, f.kind, f.latest_only, f.deleted, f.latest, f.latest_sha, f.latest_size "
+    "FROM files f ";
 
 TRepoCheckout ReadCheckoutRow(const TStmt& s) {
     TRepoCheckout c;
@@ -263,9 +263,14 @@ CREATE TABLE files (
   kind INTEGER NOT NULL,
   latest_only INTEGER NOT NULL DEFAULT 0,
   deleted INTEGER NOT NULL DEFAULT 0,
-  latest INTEGER NOT NULL);
+  latest INTEGER NOT NULL,
+  latest_sha TEXT NOT NULL,
+  latest_size INTEGER NOT NULL);
 CREATE UNIQUE INDEX files_live ON files(project_id, name) WHERE deleted = 0;
 CREATE INDEX files_name ON files(project_id, name);
+-- Reading a whole project is one sequential pass over this index.
+CREATE INDEX files_project ON files(project_id, id, name, kind, latest_only, deleted, latest, latest_sha,
+                                    latest_size);
 CREATE TABLE blobs (
   sha TEXT PRIMARY KEY,
   size INTEGER NOT NULL,
@@ -310,7 +315,7 @@ CREATE TABLE workstate (
   inode INTEGER NOT NULL,
   local_sha TEXT NOT NULL,
   recorded_ns INTEGER NOT NULL,
-  PRIMARY KEY (folder, file_id));
+  PRIMARY KEY (folder, file_id)) WITHOUT ROWID;
 )sql");
     TStmt s(FDb, "INSERT INTO meta(key, value) VALUES ('schema', ?), ('application', ?), ('created', ?)");
     s.Bind(1, kSchemaVersion).Bind(2, kAppTag).Bind(3, RepoNow()).Run();
@@ -349,12 +354,17 @@ std::vector<TRepoProject> TRepository::Projects() {
 
 // --- files ------------------------------------------------------------------------------------
 
-std::vector<TRepoFile> TRepository::Files(std::int64_t projectId, bool withDeleted) {
+std::vector<TRepoFile> TRepository::Files(std::int64_t projectId, bool withDeleted, bool ordered) {
     std::string sql = std::string(kFileColumns) + "WHERE f.project_id = ?" +
-                      (withDeleted ? "" : " AND f.deleted = 0") + " ORDER BY f.name, f.id";
+                      (withDeleted ? "" : " AND f.deleted = 0") + (ordered ? " ORDER BY f.name, f.id" : "");
     TStmt s(FDb, sql.c_str());
     s.Bind(1, projectId);
     std::vector<TRepoFile> out;
+    {
+        TStmt n(FDb, "SELECT count(*) FROM files WHERE project_id = ?");
+        n.Bind(1, projectId);
+        if (n.Step()) out.reserve(std::size_t(n.Int(0)));
+    }
     while (s.Step()) out.push_back(ReadFileRow(s));
     return out;
 }
@@ -409,13 +419,16 @@ TRepoFile TRepository::AddFile(std::int64_t projectId, const std::string& name, 
         TStmt v(FDb, "INSERT INTO versions(file_id, version, sha, size, user, time, comment) VALUES (?,?,?,?,?,?,?)");
         v.Bind(1, old->Id).Bind(2, version).Bind(3, sha).Bind(4, std::int64_t(content.size())).Bind(5, user);
         v.Bind(6, RepoNow()).Bind(7, comment).Run();
-        TStmt u(FDb, "UPDATE files SET latest = ? WHERE id = ?");
-        u.Bind(1, version).Bind(2, old->Id).Run();
+        TStmt u(FDb, "UPDATE files SET latest = ?, latest_sha = ?, latest_size = ? WHERE id = ?");
+        u.Bind(1, version).Bind(2, sha).Bind(3, std::int64_t(content.size())).Bind(4, old->Id).Run();
         AddHistory({old->Id, version, user, RepoNow(), "add", comment, "added again"});
         return *FileById(old->Id);
     }
-    TStmt s(FDb, "INSERT INTO files(project_id, name, kind, latest_only, latest) VALUES (?, ?, ?, ?, 1)");
-    s.Bind(1, projectId).Bind(2, name).Bind(3, int(kind)).Bind(4, latestOnly).Run();
+    TStmt s(FDb,
+            "INSERT INTO files(project_id, name, kind, latest_only, latest, latest_sha, latest_size) "
+            "VALUES (?, ?, ?, ?, 1, ?, ?)");
+    s.Bind(1, projectId).Bind(2, name).Bind(3, int(kind)).Bind(4, latestOnly).Bind(5, sha);
+    s.Bind(6, std::int64_t(content.size())).Run();
     std::int64_t id = sqlite3_last_insert_rowid(FDb);
     StoreBlob(content, sha);
     TStmt v(FDb, "INSERT INTO versions(file_id, version, sha, size, user, time, comment) VALUES (?,1,?,?,?,?,?)");
@@ -443,8 +456,8 @@ int TRepository::StoreVersion(const TRepoFile& file, const std::string& content,
     TStmt v(FDb, "INSERT INTO versions(file_id, version, sha, size, user, time, comment) VALUES (?,?,?,?,?,?,?)");
     v.Bind(1, file.Id).Bind(2, version).Bind(3, sha).Bind(4, std::int64_t(content.size())).Bind(5, user);
     v.Bind(6, now).Bind(7, comment).Run();
-    TStmt u(FDb, "UPDATE files SET latest = ? WHERE id = ?");
-    u.Bind(1, version).Bind(2, file.Id).Run();
+    TStmt u(FDb, "UPDATE files SET latest = ?, latest_sha = ?, latest_size = ? WHERE id = ?");
+    u.Bind(1, version).Bind(2, sha).Bind(3, std::int64_t(content.size())).Bind(4, file.Id).Run();
     if (file.LatestOnly) {
         // Only the newest content is kept; the older versions stay in the history without it.
         TStmt o(FDb, "UPDATE versions SET stored = 0 WHERE file_id = ? AND version < ?");
@@ -649,10 +662,11 @@ std::vector<std::string> TRepository::Verify() {
     {
         TStmt s(FDb,
                 "SELECT p.path, f.name, f.latest FROM files f JOIN projects p ON p.id = f.project_id "
-                "WHERE NOT EXISTS (SELECT 1 FROM versions v WHERE v.file_id = f.id AND v.version = f.latest)");
+                "WHERE NOT EXISTS (SELECT 1 FROM versions v WHERE v.file_id = f.id AND v.version = f.latest "
+                "AND v.sha = f.latest_sha AND v.size = f.latest_size)");
         while (s.Step())
             problems.push_back(s.Text(0) + "/" + s.Text(1) + ": latest version " + std::to_string(s.Int(2)) +
-                               " missing");
+                               " missing or not matching its record");
     }
     {
         TStmt s(FDb,

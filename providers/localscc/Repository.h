@@ -96,7 +96,8 @@ public:
     std::vector<TRepoProject> Projects();
 
     // Files. Names compare without regard to ASCII case.
-    std::vector<TRepoFile> Files(std::int64_t projectId, bool withDeleted);
+    // By name unless ordered is false.
+    std::vector<TRepoFile> Files(std::int64_t projectId, bool withDeleted, bool ordered = true);
     std::optional<TRepoFile> FindFile(std::int64_t projectId, const std::string& name);  // live only
     std::optional<TRepoFile> FindDeleted(std::int64_t projectId, const std::string& name);
     std::optional<TRepoFile> FileById(std::int64_t fileId);
