@@ -158,6 +158,7 @@ void TControl::DeclareProperties(TPropertyBuilder<TControl>& p) {
     p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
     p.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
     p.Property("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode).Default(bdLeftToRight);
+    p.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
     p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
     p.Property("Color", &TControl::Color, &TControl::SetColor).Default(clBtnFace);
     p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
@@ -351,6 +352,29 @@ void TControl::ParentColorChanged() {
 }
 
 bool TControl::UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+
+void TControl::SetBiDiMode(TBiDiMode value) {
+    FParentBiDiMode = false;
+    if (value == FBiDiMode) return;
+    FBiDiMode = value;
+    if (auto* w = dynamic_cast<TWinControl*>(this)) {
+        for (int i = 0; i < w->ControlCount(); ++i) {
+            TControl* c = w->Controls(i);
+            if (c->FParentBiDiMode) {
+                c->SetBiDiMode(value);
+                c->FParentBiDiMode = true;
+            }
+        }
+    }
+}
+
+void TControl::SetParentBiDiMode(bool value) {
+    FParentBiDiMode = value;
+    if (value && FParent != nullptr) {
+        SetBiDiMode(FParent->BiDiMode());
+        FParentBiDiMode = true;
+    }
+}
 
 void TControl::SetPopupMenuComponent(TComponent* value) {
     if (value != nullptr && !value->InheritsFrom("TPopupMenu"))
@@ -570,6 +594,10 @@ void TWinControl::InsertControl(TControl* control) {
     if (control->FParentShowHint) {
         control->SetShowHint(ShowHint());
         control->FParentShowHint = true;
+    }
+    if (control->FParentBiDiMode) {
+        control->SetBiDiMode(BiDiMode());
+        control->FParentBiDiMode = true;
     }
     if (auto* w = dynamic_cast<TWinControl*>(control); w != nullptr && FHandle != nullptr) {
         if (w->FHandle != nullptr)

@@ -258,7 +258,9 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value) { FCursor = value; }
     TBiDiMode BiDiMode() const { return FBiDiMode; }
-    void SetBiDiMode(TBiDiMode value) { FBiDiMode = value; }
+    void SetBiDiMode(TBiDiMode value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool value);
     bool UseRightToLeftReading() const;
 
     // The pop-up menu shown on a right click. Held as a component so that this unit needs no menu
@@ -347,6 +349,7 @@ private:
     bool FParentColor = false;
     TCursor FCursor = crDefault;
     TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     TAlign FAlign = alNone;
     TAnchors FAnchors = {akLeft, akTop};
     TComponent* FPopupMenu = nullptr;

@@ -129,6 +129,7 @@ void TCustomForm::DeclareProperties(TPropertyBuilder<TCustomForm>& p) {
     p.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
         .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
     p.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    p.Property("DefaultMonitor", &TCustomForm::DefaultMonitor, &TCustomForm::SetDefaultMonitor).Default(dmActiveForm);
     p.Property("ClientHeight", &TControl::ClientHeight, &TControl::SetClientHeight);
     p.Property("ClientWidth", &TControl::ClientWidth, &TControl::SetClientWidth);
     p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
@@ -150,6 +151,23 @@ void TCustomForm::DeclareProperties(TPropertyBuilder<TCustomForm>& p) {
     p.Property("OnHide", &TCustomForm::OnHide);
     p.Property("OnPaint", &TCustomForm::OnPaint);
     p.Property("OnShow", &TCustomForm::OnShow);
+}
+
+bool TCustomForm::ReadExtraProperty(const std::string& path, const TDfmValue& value, TComponent* root) {
+    if (SameText(path, "Icon.Data") && value.Kind == TDfmValue::dvBinary) {
+        FIconData = value.Str;
+        return true;
+    }
+    return TWinControl::ReadExtraProperty(path, value, root);
+}
+
+void TCustomForm::WriteExtraProperties(std::vector<TDfmProperty>& props) const {
+    TWinControl::WriteExtraProperties(props);
+    if (FIconData.empty()) return;
+    TDfmValue v;
+    v.Kind = TDfmValue::dvBinary;
+    v.Str = FIconData;
+    props.push_back(TDfmProperty{"Icon.Data", v, 0});
 }
 
 void TCustomForm::AfterConstruction() {

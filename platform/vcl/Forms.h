@@ -44,6 +44,9 @@ QBR_ENUM_INFO(TWindowState, "wsNormal", "wsMinimized", "wsMaximized");
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 QBR_ENUM_INFO(TFormStyle, "fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop");
 
+enum TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
+QBR_ENUM_INFO(TDefaultMonitor, "dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm");
+
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 QBR_ENUM_INFO(TCloseAction, "caNone", "caHide", "caFree", "caMinimize");
 
@@ -132,6 +135,13 @@ public:
     void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
     bool AutoScroll() const { return FAutoScroll; }
     void SetAutoScroll(bool value) { FAutoScroll = value; }
+    TDefaultMonitor DefaultMonitor() const { return FDefaultMonitor; }
+    void SetDefaultMonitor(TDefaultMonitor value) { FDefaultMonitor = value; }
+    // The icon's bytes as form texts carry them ("Icon.Data = { ... }"); kept, not drawn.
+    const std::string& IconData() const { return FIconData; }
+    void SetIconData(const std::string& value) { FIconData = value; }
+    bool ReadExtraProperty(const std::string& path, const TDfmValue& value, TComponent* root) override;
+    void WriteExtraProperties(std::vector<TDfmProperty>& props) const override;
 
     // Shows the form (OnShow first), placing it by Position the first time, and activates it.
     void Show();
@@ -206,6 +216,8 @@ private:
     bool FScaled = true;
     bool FOldCreateOrder = false;
     bool FAutoScroll = true;
+    TDefaultMonitor FDefaultMonitor = dmActiveForm;
+    std::string FIconData;
 };
 
 class TForm : public TCustomForm {

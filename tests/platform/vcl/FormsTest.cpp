@@ -198,6 +198,23 @@ TEST_F(FormsTest, AFormClassWithoutItsResourceIsAClearError) {
     EXPECT_EQ(Screen->FormCount(), before);
 }
 
+TEST_F(FormsTest, FormTextsKeepTheIconAndTheOtherDesignValues) {
+    TForm f(nullptr);
+    TDfmLoader loader;
+    loader.LoadInto(&f, ParseDfm("object Form1: TForm\n  Icon.Data = {0000010001}\n  DefaultMonitor = dmMainForm\n"
+                                 "  ParentBiDiMode = False\n  BiDiMode = bdRightToLeft\nend\n"));
+    EXPECT_EQ(f.IconData(), std::string("\x00\x00\x01\x00\x01", 5));
+    EXPECT_EQ(f.DefaultMonitor(), dmMainForm);
+    EXPECT_TRUE(f.UseRightToLeftReading());
+    TDfmObject written = ComponentToDfm(&f);
+    const TDfmProperty* icon = written.FindProperty("Icon.Data");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->Value.Str, f.IconData());
+    // Children read right to left with the form until they say otherwise.
+    auto* b = Place<TvfButton>(&f, &f, "b", 0, 0, 10, 10);
+    EXPECT_TRUE(b->UseRightToLeftReading());
+}
+
 TEST_F(FormsTest, DataModulesReadTheirResourceAndJoinTheScreen) {
     int before = Screen->DataModuleCount();
     std::unique_ptr<TvfModule> m(NewForm<TvfModule>(nullptr));
