@@ -1,6 +1,8 @@
 // The settings framework: product strings, key names, property sections and key switches.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ConfigTestSupport.h"
 #include "config/QBRConfigHelpers.h"
 #include "ota/ToolsAPI.h"
@@ -62,6 +64,21 @@ public:
     int Size() const { return 3; }
 };
 QBR_IMPLEMENT_CLASS(TQBRBrokenConfig);
+
+// A property with a setter but no getter, after one that loads.
+class TQBRWriteOnlyConfig : public TPersistentConfig {
+    QBR_CLASS(TQBRWriteOnlyConfig, TPersistentConfig)
+public:
+    TQBRWriteOnlyConfig() { Initialize(); }
+    ~TQBRWriteOnlyConfig() override { Finalize(); }
+    static void DeclareProperties(TPropertyBuilder<TQBRWriteOnlyConfig>& p) {
+        p.Property("Count", &TQBRWriteOnlyConfig::Count);
+        p.WriteOnly("Secret", &TQBRWriteOnlyConfig::SetSecret);
+    }
+    void SetSecret(int) {}
+    int Count = 0;
+};
+QBR_IMPLEMENT_CLASS(TQBRWriteOnlyConfig);
 
 // A floating-point property is not a kind the framework stores.
 class TQBRFloatConfig : public TPersistentConfig {
@@ -282,13 +299,19 @@ TEST_F(PersistentConfigTest, LoadPropertiesReadsAgain) {
     EXPECT_EQ(ValueNames(HKEY_CURRENT_USER, SampleKey).size(), 1u);
 }
 
-TEST_F(PersistentConfigTest, APropertyWithoutSetterFailsTheConstruction) {
-    try {
-        TQBRBrokenConfig cfg;
-        FAIL() << "constructed";
-    } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Text(), "TQBRBrokenConfig.Size is read only");
-        EXPECT_EQ(e.Unit(), "QBRConfigHelpers");
+TEST_F(PersistentConfigTest, APropertyWithoutGetterOrSetterFailsTheConstruction) {
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[] { TQBRBrokenConfig cfg; }, "TQBRBrokenConfig.Size is read only"},
+        {[] { TQBRWriteOnlyConfig cfg; }, "TQBRWriteOnlyConfig.Secret is read only"},
+    };
+    for (const auto& [construct, text] : cases) {
+        try {
+            construct();
+            ADD_FAILURE() << "constructed: " << text;
+        } catch (const EAssertionFailed& e) {
+            EXPECT_EQ(e.Text(), text);
+            EXPECT_EQ(e.Unit(), "QBRConfigHelpers");
+        }
     }
 }
 
