@@ -588,6 +588,7 @@ void TWinControl::InsertControl(TControl* control) {
     if (control == nullptr || control->FParent == this) return;
     if (control->FParent != nullptr) control->FParent->RemoveControl(control);
     FControls.push_back(control);
+    if (auto* w = dynamic_cast<TWinControl*>(control)) FTabList.push_back(w);
     control->FParent = this;
     control->ParentFontChanged();
     control->ParentColorChanged();
@@ -617,6 +618,7 @@ void TWinControl::RemoveControl(TControl* control) {
     if (auto* w = dynamic_cast<TWinControl*>(control); w != nullptr && w->FHandle != nullptr && !w->FKeepWindow)
         w->DestroyHandle();
     FControls.erase(it);
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), control), FTabList.end());
     control->FParent = nullptr;
     if (!ComponentState().Contains(csDestroying)) {
         Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(control), 0);
@@ -1043,16 +1045,19 @@ bool TWinControl::CanFocus() const {
 
 int TWinControl::TabOrder() const {
     if (Parent() == nullptr) return -1;
-    int n = 0;
-    for (TControl* c : Parent()->FControls) {
-        if (c == this) return n;
-        if (dynamic_cast<TWinControl*>(c) != nullptr) ++n;
-    }
-    return -1;
+    const auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
 
-void TWinControl::SetTabOrder(int) {
-    // Focus moves in the order controls were placed; the stored order is not used.
+void TWinControl::SetTabOrder(int value) {
+    if (Parent() == nullptr) return;
+    auto& list = Parent()->FTabList;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    int pos = std::clamp(value, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + pos, this);
 }
 
 void TWinControl::Realign() {

@@ -413,8 +413,12 @@ public:
     void SetFocus();
     bool Focused() const;
     virtual bool CanFocus() const;
+    // Position among the parent's windowed controls in the order Tab visits them; -1 without
+    // parent. Setting it moves the control there (clamped to the list).
     int TabOrder() const;
     void SetTabOrder(int value);
+    // The windowed children in tab order.
+    const std::vector<TWinControl*>& TabList() const { return FTabList; }
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool value) { FTabStop = value; }
 
@@ -465,6 +469,7 @@ private:
     bool RouteMouseToChild(TMessage& m);
     void UpdateBoundsFromWindow();
     std::vector<TControl*> FControls;
+    std::vector<TWinControl*> FTabList;
     HWND FParentWindow = nullptr;
     bool FTabStop = false;
     bool FCreatingWnd = false;

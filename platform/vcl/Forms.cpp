@@ -579,11 +579,9 @@ void TCustomForm::WndProc(TMessage& Message) {
             // Tab moves the focus to the next windowed control that can take it.
             std::vector<TWinControl*> order;
             std::function<void(TWinControl*)> collect = [&](TWinControl* p) {
-                for (int i = 0; i < p->ControlCount(); ++i) {
-                    if (auto* w = dynamic_cast<TWinControl*>(p->Controls(i))) {
-                        if (w->TabStop() && w->CanFocus()) order.push_back(w);
-                        collect(w);
-                    }
+                for (TWinControl* w : p->TabList()) {
+                    if (w->TabStop() && w->CanFocus()) order.push_back(w);
+                    collect(w);
                 }
             };
             collect(this);

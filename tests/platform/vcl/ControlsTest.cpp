@@ -340,6 +340,28 @@ TEST_F(ControlsTest, EnterAndEscapeReachTheDefaultAndCancelButtons) {
     EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
+TEST_F(ControlsTest, TabMovesTheFocusInTabOrder) {
+    auto* a = Place<TvfEdit>(form.get(), form.get(), "A", 10, 150, 50, 21);
+    Place<TvfEdit>(form.get(), form.get(), "B", 70, 150, 50, 21);
+    auto* c = Place<TvfEdit>(form.get(), form.get(), "C", 130, 150, 50, 21);
+    auto* skipped = Place<TvfEdit>(form.get(), form.get(), "Off", 190, 150, 50, 21);
+    skipped->SetEnabled(false);
+    c->SetTabOrder(0);
+    EXPECT_EQ(c->TabOrder(), 0);
+    EXPECT_EQ(panel->TabOrder(), 1);
+    EXPECT_EQ(a->TabOrder(), 2);
+    form->Show();
+    c->SetFocus();
+    std::vector<std::string> visited;
+    for (int i = 0; i < 5; ++i) {
+        PostMessage(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        Application->ProcessMessages();
+        visited.push_back(form->ActiveControl()->Name());
+    }
+    // The panel's button comes after the panel's place in the order.
+    EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "A", "B", "C", "Button1"}));
+}
+
 TEST_F(ControlsTest, MouseMessagesOfWindowlessControlsReachThemInTheirCoordinates) {
     auto* label = Place<TvfLabel>(form.get(), form.get(), "Label1", 300, 10, 50, 20);
     TPoint down;
