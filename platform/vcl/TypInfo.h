@@ -550,8 +550,10 @@ public:
     template <class M> void Method(const char* name, M method) {
         using F = typename qbr_typinfo::MemberFn<M>::Function;
         FInfo.MutableOwnMethods().push_back(TMethodInfo{name, [method](TPersistent* o) -> std::any {
-            T* self = static_cast<T*>(o);
-            return F([self, method](auto&&... args) { return (self->*method)(std::forward<decltype(args)>(args)...); });
+            // Cast when called, not when bound: a form may bind while its constructor runs.
+            return F([o, method](auto&&... args) {
+                return (static_cast<T*>(o)->*method)(std::forward<decltype(args)>(args)...);
+            });
         }});
     }
 
