@@ -1,0 +1,106 @@
+#include "lifecycle/QBRManager.h"
+
+#include "config/QBRConfig.h"
+#include "config/QBRConfigHelpers.h"
+#include "lifecycle/KDLSysUtils.h"
+#include "vcl/Forms.h"
+#include "win/CommandLine.h"
+#include "win/Mutex.h"
+#include "win/Presenter.h"
+#include "win/Registry.h"
+
+namespace {
+
+constexpr UINT DisableQuestionShiftFlags = 36;  // Yes is the default button
+constexpr UINT DisableQuestionFlags = 292;      // No is the default button
+
+// Inside a catch block: the IDE's exception report, which never raises itself.
+void ReportException() {
+    if (Application != nullptr) Application->HandleException(nullptr);
+}
+
+}  // namespace
+
+TQBRServiceSteps TQBRManager::ServiceSteps() {
+    // Each later service takes its place here; the reverse of this list is the order of release.
+    //   message log, provider manager, project manager, items manager, module manager,
+    //   notifiers manager, hint manager, menu manager, delayed dispatcher, IDE hook,
+    //   edit hook manager, open dialog,
+    //   IDE notifier (create; register), add/remove notifier (create; register),
+    //   lock menu, project commands, files commands, commands, web commands,
+    //   the one-time mailing-list tip, the automatic update check.
+    return {};
+}
+
+std::string TQBRManager::MutexName() { return "QBR" + IdeTag; }
+
+TQBRManager::TQBRManager() : TQBRManager(ServiceSteps()) {}
+
+TQBRManager::TQBRManager(TQBRServiceSteps services) : FServices(std::move(services)) {
+    try {
+        Construct();
+    } catch (...) {
+        Destroy();
+        throw;
+    }
+}
+
+TQBRManager::~TQBRManager() { Destroy(); }
+
+void TQBRManager::Construct() {
+    // Never closed: the name stays visible for as long as the IDE runs. A failure is no reason
+    // not to start.
+    CreateMutex(nullptr, FALSE, MutexName().c_str());
+
+    FConfig = std::make_unique<TQBRConfig>();
+    GlobalConfig = FConfig.get();
+
+    if (DisableCheck()) {
+        FDisabled = true;
+        return;
+    }
+    for (TQBRServiceStep& step : FServices) {
+        step.Create(*this);
+        ++FCreated;
+    }
+}
+
+void TQBRManager::Destroy() noexcept {
+    if (FConfig) {
+        try {
+            FConfig->Save();
+        } catch (...) {
+            ReportException();
+        }
+    }
+    while (FCreated > 0) {
+        TQBRServiceStep& step = FServices[--FCreated];
+        if (!step.Release) continue;
+        try {
+            step.Release(*this);
+        } catch (...) {
+            ReportException();
+        }
+    }
+    if (GlobalConfig == FConfig.get()) GlobalConfig = nullptr;
+    FConfig.reset();
+}
+
+bool TQBRManager::DisableCheck() {
+    if (FindCmdLineSwitch("QbrOff")) return true;
+    const bool shift = IsShiftDown();
+    if (!shift && !GlobalConfig->Options()->ShowDisableMessage()) return false;
+    return ShowMessageBox("Would you like to disable Quillbridge in this session?",
+                          shift ? DisableQuestionShiftFlags : DisableQuestionFlags, 0) == IDYES;
+}
+
+std::string AddInVersion() {
+    std::string dllName;
+    try {
+        TRegistry reg(KEY_READ);
+        if (reg.OpenKey(ProductIdeKey, false)) dllName = reg.ReadString("DllName");
+    } catch (const ERegistryException&) {
+        return {};
+    }
+    return dllName.empty() ? std::string() : GetFileVersion(dllName);
+}
