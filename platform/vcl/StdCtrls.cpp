@@ -247,7 +247,10 @@ void TButtonControl::SetAction(TBasicAction* value) {
         FActionLink.reset();
         return;
     }
-    if (!FActionLink) FActionLink = std::make_unique<TControlActionLink>(this);
+    if (!FActionLink) {
+        FActionLink = std::make_unique<TControlActionLink>(this);
+        InitActionLink(*FActionLink);
+    }
     FActionLink->SetAction(value);
     OnClick = nullptr;
     FActionLink->Assign();
@@ -343,6 +346,15 @@ void TCheckBox::SetState(TCheckBoxState value) {
     FState = value;
     Invalidate();
     if (!ComponentState().Contains(csLoading)) Click();
+}
+
+void TCheckBox::InitActionLink(TControlActionLink& link) {
+    link.CheckedOf = [this] { return Checked(); };
+    // The action's tick shows without counting as a click.
+    link.OnChecked = [this](bool v) {
+        FState = v ? cbChecked : cbUnchecked;
+        Invalidate();
+    };
 }
 
 void TCheckBox::Toggle() {

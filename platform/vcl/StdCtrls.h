@@ -121,6 +121,8 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // A new link learns what else of the action the control shows (a tick).
+    virtual void InitActionLink(TControlActionLink&) {}
     std::unique_ptr<TControlActionLink> FActionLink;
 
 private:
@@ -176,6 +178,7 @@ public:
 
 protected:
     void DefaultHandler(TMessage& Message) override;
+    void InitActionLink(TControlActionLink& link) override;
 
 private:
     TCheckBoxState FState = cbUnchecked;
