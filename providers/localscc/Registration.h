@@ -1,13 +1,13 @@
 #pragma once
 // Registration of the provider in the machine-wide provider registry (HKEY_LOCAL_MACHINE of the
 // environment prefix), for the installer and for tests:
-//   Software\Quillbridge\LocalScc                        SCCServerName, SCCServerPath
+//   Software\Brenwick\Quillbridge\LocalScc               SCCServerName, SCCServerPath
 //   Software\SourceCodeControlProvider\InstalledSCCProviders
-//                                  "Quillbridge Local Repository" = "Software\Quillbridge\LocalScc"
+//                                  "Quillbridge Local Repository" = "Software\Brenwick\Quillbridge\LocalScc"
 //   Software\SourceCodeControlProvider                   ProviderRegKey (when made the default)
 #include <string>
 
-constexpr const char* kLocalSccRegKey = "Software\\Quillbridge\\LocalScc";
+constexpr const char* kLocalSccRegKey = "Software\\Brenwick\\Quillbridge\\LocalScc";
 
 // Writes the values above; libraryPath is the full path of liblocalscc.so. Raises the registry
 // layer's exception when HKEY_LOCAL_MACHINE cannot be written.

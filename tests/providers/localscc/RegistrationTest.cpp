@@ -18,7 +18,7 @@ protected:
 
 TEST_F(LocalSccRegistration, RegistersAsInstalledAndDefaultProvider) {
     RegisterLocalScc("/opt/qbr/lib/liblocalscc.so", true);
-    const std::string own = "Software\\Quillbridge\\LocalScc";
+    const std::string own = "Software\\Brenwick\\Quillbridge\\LocalScc";
     EXPECT_EQ(Read(own, "SCCServerName"), "Quillbridge Local Repository");
     EXPECT_EQ(Read(own, "SCCServerPath"), "/opt/qbr/lib/liblocalscc.so");
     EXPECT_EQ(Read("Software\\SourceCodeControlProvider\\InstalledSCCProviders", "Quillbridge Local Repository"), own);
