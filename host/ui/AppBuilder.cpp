@@ -6,7 +6,7 @@
 
 QBR_IMPLEMENT_CLASS(TAppBuilder);
 
-std::string IdeDisplayName(TIdeKind kind) { return kind == ikCBuilder ? "C++Builder 6" : "Delphi 6"; }
+std::string IdeDisplayName(TIdeKind kind) { return kind == idkCBuilder ? "C++Builder 6" : "Delphi 6"; }
 
 TAppBuilder::TAppBuilder(TComponent* AOwner, TIdeKind kind) : TForm(AOwner), FKind(kind) {
     SetName("AppBuilder");
@@ -20,7 +20,7 @@ TAppBuilder::TAppBuilder(TComponent* AOwner, TIdeKind kind) : TForm(AOwner), FKi
     FOpenFileDialog = new TOpenDialog(this);
     FOpenFileDialog->SetName("OpenFileDialog");
     FOpenFileDialog->SetTitle("Open");
-    FOpenFileDialog->SetFilter(kind == ikCBuilder
+    FOpenFileDialog->SetFilter(kind == idkCBuilder
                                    ? "C++Builder file (*.cpp;*.h;*.bpr;*.bpk;*.bpg)|*.cpp;*.h;*.bpr;*.bpk;*.bpg|Any file (*.*)|*.*"
                                    : "Delphi file (*.pas;*.dpr;*.dpk;*.bpg)|*.pas;*.dpr;*.dpk;*.bpg|Any file (*.*)|*.*");
     FOpenFileDialog->SetOptions({ofHideReadOnly, ofFileMustExist, ofEnableSizing});

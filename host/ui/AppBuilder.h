@@ -11,7 +11,7 @@
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 
-enum TIdeKind { ikDelphi, ikCBuilder };
+enum TIdeKind { idkDelphi, idkCBuilder };
 
 // "Delphi 6" or "C++Builder 6".
 std::string IdeDisplayName(TIdeKind kind);

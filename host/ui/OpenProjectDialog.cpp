@@ -174,7 +174,7 @@ void TOpenProjectDialog::Accept() {
 std::string ExecuteOpenProjectDialog(TComponent* owner, const std::string& title, const std::string& folder) {
     std::string filter = "*.dpr;*.dpk;*.bpg";
     for (TComponent* c = owner; c != nullptr; c = c->Owner())
-        if (auto* ide = dynamic_cast<TAppBuilder*>(c); ide && ide->Kind() == ikCBuilder) filter = "*.bpr;*.bpk;*.bpg";
+        if (auto* ide = dynamic_cast<TAppBuilder*>(c); ide && ide->Kind() == idkCBuilder) filter = "*.bpr;*.bpk;*.bpg";
     std::unique_ptr<TOpenProjectDialog> dialog(new TOpenProjectDialog(owner, folder, filter));
     dialog->Open(title);
     if (dialog->ShowModal() != mrOk) return {};
