@@ -879,6 +879,9 @@ void TWinControl::WndProc(TMessage& Message) {
         return;
     default:
         if (IsMouseMessage(Message.Msg) && RouteMouseToChild(Message)) return;
+        // A control that takes part in tabbing takes the focus when clicked, as standard ones do.
+        if (Message.Msg == WM_LBUTTONDOWN && FTabStop && FHandle != nullptr && GetFocus() != FHandle && CanFocus())
+            ::SetFocus(FHandle);
         TControl::WndProc(Message);
         return;
     }

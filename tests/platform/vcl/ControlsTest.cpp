@@ -360,6 +360,11 @@ TEST_F(ControlsTest, TabMovesTheFocusInTabOrder) {
     }
     // The panel's button comes after the panel's place in the order.
     EXPECT_EQ(visited, (std::vector<std::string>{"Button1", "A", "B", "C", "Button1"}));
+    // A click focuses a control that takes part in tabbing, not the panel around it.
+    SendMessage(a->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKEPOINTLPARAM(1, 1));
+    EXPECT_EQ(form->ActiveControl(), a);
+    SendMessage(panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKEPOINTLPARAM(150, 80));
+    EXPECT_EQ(form->ActiveControl(), a);
 }
 
 TEST_F(ControlsTest, MouseMessagesOfWindowlessControlsReachThemInTheirCoordinates) {
