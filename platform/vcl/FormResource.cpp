@@ -1404,38 +1404,60 @@ std::string ReferenceName(const TComponent* c, const TComponent* root) {
     return c->Name();
 }
 
-void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TDfmProperty>& out, const TComponent* root,
+// A property as a writer sees it; IsDefault marks values a text without an ancestor leaves out.
+struct TCandidate {
+    TDfmProperty Prop;
+    bool IsDefault;
+};
+
+void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TCandidate>& out, const TComponent* root,
+             int depth);
+
+std::vector<TDfmProperty> ItemProps(const TPersistent* item, const TComponent* root, int depth) {
+    std::vector<TCandidate> all;
+    PropsOf(item, "", all, root, depth);
+    std::vector<TDfmProperty> props;
+    for (auto& c : all)
+        if (!c.IsDefault) props.push_back(std::move(c.Prop));
+    return props;
+}
+
+void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TCandidate>& out, const TComponent* root,
              int depth) {
     if (depth > 16) return;
+    auto add = [&](const std::string& name, TDfmValue v, bool isDefault) {
+        out.push_back(TCandidate{TDfmProperty{name, std::move(v), 0}, isDefault});
+    };
     for (const TPropInfo* p : obj->ClassType()->Properties()) {
         std::string name = prefix + p->Name;
         if (prefix.empty() && dynamic_cast<const TComponent*>(obj) != nullptr && SameName(p->Name, "Name")) continue;
         if (!p->Stored) continue;
         if (p->Strings) {
             TStrings* list = p->Strings(const_cast<TPersistent*>(obj));
-            if (list == nullptr || list->Count() == 0) continue;
+            if (list == nullptr) continue;
             TDfmValue v;
             v.Kind = TDfmValue::dvList;
             for (int i = 0; i < list->Count(); ++i) v.Items.push_back(TDfmValue::String(list->Get(i)));
-            out.push_back(TDfmProperty{name + ".Strings", v, 0});
+            add(name + ".Strings", v, list->Count() == 0);
             continue;
         }
         if (!p->Get) continue;
         if (p->Kind == tkClass) {
             TObject* o = p->Get(obj).Obj;
-            if (o == nullptr) continue;
-            if (auto* c = dynamic_cast<const TComponent*>(o)) {
-                if (p->Set && !c->Name().empty()) out.push_back(TDfmProperty{name, TDfmValue::Ident(ReferenceName(c, root)), 0});
+            auto* c = dynamic_cast<const TComponent*>(o);
+            if (o == nullptr || c != nullptr) {
+                // A reference: by name, nil when unset.
+                if (!p->Set || (c != nullptr && c->Name().empty())) continue;
+                add(name, TDfmValue::Ident(c != nullptr ? ReferenceName(c, root) : "nil"), c == nullptr);
             } else if (auto* coll = dynamic_cast<const TCollection*>(o)) {
-                if (coll->Count() == 0) continue;
                 TDfmValue v;
                 v.Kind = TDfmValue::dvCollection;
                 for (int i = 0; i < coll->Count(); ++i) {
                     TDfmItem item;
-                    PropsOf(coll->Items(i), "", item.Properties, root, depth + 1);
+                    item.Properties = ItemProps(coll->Items(i), root, depth + 1);
                     v.CollectionItems.push_back(std::move(item));
                 }
-                out.push_back(TDfmProperty{name, v, 0});
+                add(name, v, coll->Count() == 0);
             } else if (auto* sub = dynamic_cast<const TPersistent*>(o)) {
                 PropsOf(sub, name + ".", out, root, depth + 1);
             }
@@ -1447,63 +1469,85 @@ void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TDfm
             // Only handlers whose names are known: bound by a form text or named in code.
             auto* c = dynamic_cast<const TComponent*>(obj);
             std::string handler = c != nullptr ? c->MethodName(p->Name) : "";
-            if (v.Handler.has_value() && !handler.empty())
-                out.push_back(TDfmProperty{name, TDfmValue::Ident(handler), 0});
+            if (v.Handler.has_value() && !handler.empty()) add(name, TDfmValue::Ident(handler), false);
             continue;
         }
         if (IsOrdinalKind(p->Kind)) {
-            if (p->HasDefault && v.Int == p->Default) continue;
+            bool isDefault = p->HasDefault && v.Int == p->Default;
             if (p->Kind == tkEnumeration && p->EnumType != nullptr) {
-                out.push_back(TDfmProperty{name, TDfmValue::Ident(p->EnumType->Name(v.Int)), 0});
+                add(name, TDfmValue::Ident(p->EnumType->Name(v.Int)), isDefault);
             } else if (p->Kind == tkSet && p->EnumType != nullptr) {
                 std::vector<std::string> names;
                 for (int i = 0; i < p->EnumType->Count() && i < 64; ++i)
                     if (static_cast<uint64_t>(v.Int) & (uint64_t(1) << i)) names.push_back(p->EnumType->Name(i));
-                out.push_back(TDfmProperty{name, TDfmValue::Set(names), 0});
+                add(name, TDfmValue::Set(names), isDefault);
             } else if (p->Kind == tkChar || p->Kind == tkWChar) {
-                std::string s;
-                AppendUtf8(s, static_cast<uint32_t>(v.Int));
-                out.push_back(TDfmProperty{name, TDfmValue::String(s), 0});
+                std::string text;
+                AppendUtf8(text, static_cast<uint32_t>(v.Int));
+                add(name, TDfmValue::String(text), isDefault);
             } else {
                 std::string ident;
                 if (p->Idents != nullptr && p->Idents->IntToIdent(v.Int, ident))
-                    out.push_back(TDfmProperty{name, TDfmValue::Ident(ident), 0});
+                    add(name, TDfmValue::Ident(ident), isDefault);
                 else
-                    out.push_back(TDfmProperty{name, TDfmValue::Integer(v.Int), 0});
+                    add(name, TDfmValue::Integer(v.Int), isDefault);
             }
         } else if (IsStringKind(p->Kind)) {
-            if (!v.Str.empty()) out.push_back(TDfmProperty{name, TDfmValue::String(v.Str), 0});
+            add(name, TDfmValue::String(v.Str), v.Str.empty());
         } else if (p->Kind == tkFloat) {
-            if (v.Float != 0) {
-                TDfmValue f;
-                f.Kind = TDfmValue::dvFloat;
-                f.Float = v.Float;
-                out.push_back(TDfmProperty{name, f, 0});
-            }
+            TDfmValue f;
+            f.Kind = TDfmValue::dvFloat;
+            f.Float = v.Float;
+            add(name, f, v.Float == 0);
         }
     }
     std::vector<TDfmProperty> extra;
     obj->WriteExtraProperties(extra);
     for (auto& e : extra) {
         e.Name = prefix + e.Name;
-        out.push_back(std::move(e));
+        out.push_back(TCandidate{std::move(e), false});
     }
 }
 
-TDfmObject NodeOf(const TComponent* c, const TComponent* root, int depth) {
+// Without an ancestor: what is not at its default. With one: what differs from the ancestor.
+std::vector<TDfmProperty> Chosen(std::vector<TCandidate> all, const TDfmObject* ancestor) {
+    std::vector<TDfmProperty> props;
+    for (auto& c : all) {
+        const TDfmProperty* before = ancestor != nullptr ? ancestor->FindProperty(c.Prop.Name) : nullptr;
+        bool write = before != nullptr ? !(before->Value == c.Prop.Value) : !c.IsDefault;
+        if (write) props.push_back(std::move(c.Prop));
+    }
+    return props;
+}
+
+TDfmObject NodeOf(const TComponent* c, const TComponent* root, int depth, const TDfmObject* ancestorNode,
+                  const TDfmObject* ancestorRoot) {
     TDfmObject node;
-    node.Kind = okObject;
+    node.Kind = ancestorNode != nullptr ? okInherited : okObject;
     node.Name = c->Name();
     node.ClassName = c->ClassName();
-    PropsOf(c, "", node.Properties, root, 0);
+    std::vector<TCandidate> all;
+    PropsOf(c, "", all, root, 0);
+    node.Properties = Chosen(std::move(all), ancestorNode);
     if (depth < 64)
-        c->GetChildren([&](TComponent* child) { node.Children.push_back(NodeOf(child, root, depth + 1)); }, root);
+        c->GetChildren(
+            [&](TComponent* child) {
+                const TDfmObject* before =
+                    ancestorRoot != nullptr && !child->Name().empty() ? ancestorRoot->FindChild(child->Name()) : nullptr;
+                TDfmObject sub = NodeOf(child, root, depth + 1, before, ancestorRoot);
+                // An inherited component that nothing changed is left to the ancestor.
+                if (before == nullptr || !sub.Properties.empty() || !sub.Children.empty())
+                    node.Children.push_back(std::move(sub));
+            },
+            root);
     return node;
 }
 
 }  // namespace
 
-TDfmObject ComponentToDfm(const TComponent* root) { return NodeOf(root, root, 0); }
+TDfmObject ComponentToDfm(const TComponent* root, const TDfmObject* ancestor) {
+    return NodeOf(root, root, 0, ancestor, ancestor);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Registered resources

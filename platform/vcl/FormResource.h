@@ -158,7 +158,12 @@ std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree,
 // the declared default (ordinals without a default are always written), sub-objects as dotted
 // names, references by name, string lists, collections, and the events whose handler names the
 // component knows (TComponent::MethodName: bound by a form text or set in code).
-TDfmObject ComponentToDfm(const TComponent* root);
+//
+// With the tree of the root's ancestor (the full tree of an ancestor instance, as this function
+// writes it), the result is an inherited text: the root and the components the ancestor has are
+// "inherited" and carry only what differs from it (a value back at its default is written), the
+// unchanged ones are left out, new components are "object".
+TDfmObject ComponentToDfm(const TComponent* root, const TDfmObject* ancestor = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Resources compiled into a binary

@@ -893,6 +893,51 @@ TEST(ComponentToDfm, WritesChangedPropertiesAndReadsBackTheSame) {
     EXPECT_EQ(dynamic_cast<TTForm*>(copy.get())->FCalls, std::vector<std::string>{"Button1Click(OK)"});
 }
 
+TEST(ComponentToDfm, AnInheritedFormWritesOnlyItsDifferences) {
+    const std::string dir = DelphiDemoDir();
+    RegisterFormResource("TTForm1", ReadText(dir + "/Unit1.dfm"));
+    RegisterFormResource("TTForm2", ReadText(dir + "/Unit2.dfm"));
+    TComponent application(nullptr);
+    TDfmLoader loader;
+    loader.OnFindClass = TestClassFor;
+    auto* ancestor = new TTForm1(&application);
+    ASSERT_TRUE(InitInheritedComponent(ancestor, &TTForm::ClassInfo, &loader));
+    const TDfmObject ancestorTree = ComponentToDfm(ancestor);
+
+    auto* form2 = new TTForm2(&application);
+    ASSERT_TRUE(InitInheritedComponent(form2, &TTForm::ClassInfo, &loader));
+    // What a designer might change: an inherited control moves, another's caption goes back to
+    // empty, a new control's position changes.
+    dynamic_cast<TTControl*>(form2->FindComponent("Edit1"))->SetLeft(80);
+    dynamic_cast<TTControl*>(form2->FindComponent("Label1"))->SetCaption("");
+    dynamic_cast<TTControl*>(form2->FindComponent("Button2"))->SetLeft(300);
+
+    TDfmObject diff = ComponentToDfm(form2, &ancestorTree);
+    const std::string text = WriteDfm(diff);
+    EXPECT_EQ(diff.Kind, okInherited);
+    EXPECT_EQ(diff.Name, "Form2");
+    EXPECT_NE(text.find("  Caption = 'Quillbridge demo (inherited)'\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PixelsPerInch"), std::string::npos) << text;  // as the ancestor has it
+    std::vector<std::string> children;
+    for (const auto& c : diff.Children) children.push_back((c.Kind == okInherited ? "inherited " : "object ") + c.Name);
+    EXPECT_EQ(children, (std::vector<std::string>{"inherited Label1", "inherited Edit1", "inherited Button1",
+                                                  "inherited Panel1", "object Bevel1", "object Button2"}));
+    EXPECT_NE(text.find("  inherited Label1: TTGeneric\n    Caption = ''\n  end\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  inherited Edit1: TTGeneric\n    Left = 80\n  end\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    inherited CheckBox1: TTGeneric\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    Left = 300\n"), std::string::npos) << text;
+
+    // Read back over the ancestor's text, the difference gives the same form.
+    RegisterFormResource("TTForm2", text);
+    auto* again = new TTForm2(&application);
+    ASSERT_TRUE(InitInheritedComponent(again, &TTForm::ClassInfo, &loader));
+    TDfmObject expected = ComponentToDfm(form2);
+    TDfmObject actual = ComponentToDfm(again);
+    actual.Name = expected.Name;  // the second instance is numbered
+    EXPECT_TRUE(actual == expected) << WriteDfm(actual);
+    RegisterFormResource("TTForm2", ReadText(dir + "/Unit2.dfm"));
+}
+
 TEST(FormResources, RegistryByClassName) {
     RegisterFormResource("object Thing: TTThingForm\nend\n");
     const std::string* text = FindFormResource("ttthingform");

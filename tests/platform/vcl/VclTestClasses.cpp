@@ -72,6 +72,10 @@ bool TTControl::ReadExtraProperty(const std::string& path, const TDfmValue& valu
     return TComponent::ReadExtraProperty(path, value, root);
 }
 
+void TTControl::WriteExtraProperties(std::vector<TDfmProperty>& props) const {
+    for (const auto& [name, value] : FExtra) props.push_back(TDfmProperty{name, value, 0});
+}
+
 TTWinControl::~TTWinControl() {
     // Controls owned elsewhere lose their parent; they are not freed here.
     while (!FControls.empty()) FControls.back()->SetParent(nullptr);

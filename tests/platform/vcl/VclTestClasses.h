@@ -56,6 +56,7 @@ public:
     // Properties the table does not have, kept as data.
     std::map<std::string, TDfmValue> FExtra;
     bool ReadExtraProperty(const std::string& path, const TDfmValue& value, TComponent* root) override;
+    void WriteExtraProperties(std::vector<TDfmProperty>& props) const override;
     bool FKeepExtra = false;  // set by the generic control
 
 private:
@@ -222,6 +223,9 @@ public:
     bool ReadExtraProperty(const std::string& path, const TDfmValue& value, TComponent*) override {
         FExtra[path] = value;
         return true;
+    }
+    void WriteExtraProperties(std::vector<TDfmProperty>& props) const override {
+        for (const auto& [name, value] : FExtra) props.push_back(TDfmProperty{name, value, 0});
     }
 };
 
