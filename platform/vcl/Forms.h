@@ -162,7 +162,8 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void WndProc(TMessage& Message) override;
 
-    // Dialog keys from CN_KEYDOWN: offered to every control of the form as CM_DIALOGKEY.
+    // A control of the form got the focus (it becomes ActiveControl). Dialog keys reach the form
+    // as CM_DIALOGKEY: Tab moves the focus in tab order, others are offered to every control.
     void FocusChanged(TWinControl* control);
 
     TNotifyEvent OnActivate;
