@@ -1,0 +1,85 @@
+#include "LifecycleTestSupport.h"
+
+#include "config/QBRConfigHelpers.h"
+#include "rtl/SysUtils.h"
+#include "vcl/Forms.h"
+#include "win/CommandLine.h"
+#include "win/Keyboard.h"
+#include "win/Windows.h"
+
+namespace lctest {
+
+int TBoxPlayer::MessageBox(const MSGBOXPARAMS& params) {
+    Boxes.push_back(params);
+    OwnerEnabled.push_back(IsWindowEnabled(params.hwndOwner) != FALSE);
+    if (Fail) throw Exception("The box could not be shown");
+    if (Answers.empty()) {
+        ADD_FAILURE() << "Unexpected message box: " << DescribeMessageBox(params);
+        return MessageBoxDefaultButton(params.dwStyle);
+    }
+    int answer = Answers.front();
+    Answers.pop_front();
+    if (answer == IDHELP) {
+        PressMessageBoxHelp(params);
+        if (Answers.empty()) return MessageBoxDefaultButton(params.dwStyle);
+        answer = Answers.front();
+        Answers.pop_front();
+    }
+    return answer;
+}
+
+bool TBoxPlayer::WinHelp(const THelpRequest& request) {
+    HelpRequests.push_back(request);
+    return true;
+}
+
+int TFakeIDE::AddWizard(IOTAWizard* wizard) {
+    Wizards.emplace_back(wizard);
+    return static_cast<int>(Wizards.size()) - 1 + 10;
+}
+
+void TFakeIDE::RemoveWizard(int index) {
+    ++RemoveCalls;
+    Wizards.at(static_cast<size_t>(index - 10)).Reset();
+}
+
+int TFakeIDE::AddNotifier(IOTAIDENotifier*) { return -1; }
+void TFakeIDE::RemoveNotifier(int) {}
+
+int TWizardOnlyIDE::AddWizard(IOTAWizard* wizard) {
+    Wizards.emplace_back(wizard);
+    return static_cast<int>(Wizards.size()) - 1;
+}
+
+void TWizardOnlyIDE::RemoveWizard(int index) { Wizards.at(static_cast<size_t>(index)).Reset(); }
+
+LifecycleTest::LifecycleTest() : IDE(MakeInterfaced<TFakeIDE>(Delphi6Key)) {
+    FOldPresenter = SetPresenter(&Boxes);
+    SetCommandLineArgs({"qbr-ide"});
+    ResetKeyboard();
+    InitProductStrings(Delphi6Key);
+    Application->ClearExceptions();
+    Application->OnException = [](TObject*, const std::exception&) {};
+    BorlandIDEServices = static_cast<IOTAWizardServices*>(IDE.Get());
+}
+
+LifecycleTest::~LifecycleTest() {
+    BorlandIDEServices = nullptr;
+    Application->OnException = nullptr;
+    SetPresenter(FOldPresenter);
+    EXPECT_TRUE(Boxes.Answers.empty()) << "answers left for boxes that never came";
+}
+
+void LifecycleTest::SetParams(const std::vector<std::string>& params) {
+    std::vector<std::string> args{"qbr-ide"};
+    args.insert(args.end(), params.begin(), params.end());
+    SetCommandLineArgs(args);
+}
+
+std::vector<std::string> LifecycleTest::ReportedExceptions() const {
+    std::vector<std::string> out;
+    for (const TExceptionRecord& rec : Application->Exceptions()) out.push_back(rec.ClassName + ": " + rec.Message);
+    return out;
+}
+
+}  // namespace lctest
