@@ -273,6 +273,11 @@ TEST(Bitmaps, PalettedAndTopDownFiles) {
     EXPECT_EQ(bmp.Pixel(0, 1), clWhite);
     EXPECT_EQ(bmp.Pixel(1, 1), clBlack);
     EXPECT_EQ(bmp.Pixel(1, 0), clWhite);
+    // 4 bits (the check-box images), 3 wide, 1 high: indices 1, 0, 1.
+    bmp.LoadFromBmp(MakeBmp(4, 3, 1, std::string("\x10\x10\0\0", 4), 2));
+    EXPECT_EQ(bmp.Pixel(0, 0), clWhite);
+    EXPECT_EQ(bmp.Pixel(1, 0), clBlack);
+    EXPECT_EQ(bmp.Pixel(2, 0), clWhite);
     // 8 bits, top-down (negative height).
     bmp.LoadFromBmp(MakeBmp(8, 2, -2, std::string("\x01\x00\0\0\x00\x01\0\0", 8), 2));
     EXPECT_EQ(bmp.Pixel(0, 0), clWhite);
