@@ -203,6 +203,11 @@ void TControl::SetParent(TWinControl* AParent) {
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
+void TControl::Loaded() {
+    TComponent::Loaded();
+    SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
 void TControl::SetParentComponent(TComponent* value) {
     if (auto* w = dynamic_cast<TWinControl*>(value)) SetParent(w);
 }
@@ -1061,6 +1066,11 @@ void TWinControl::SetTabOrder(int value) {
     list.erase(it);
     int pos = std::clamp(value, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + pos, this);
+}
+
+void TWinControl::Loaded() {
+    TControl::Loaded();
+    Realign();
 }
 
 void TWinControl::Realign() {

@@ -295,6 +295,8 @@ public:
     // Fills what the control shows; the base: its caption.
     virtual void Describe(TControlDescription& d) const;
 
+    // After reading a form text: the constraints apply to the bounds read.
+    void Loaded() override;
     bool HasParent() const override { return true; }
     TComponent* GetParentComponent() const override;
     void SetParentComponent(TComponent* value) override;
@@ -434,6 +436,7 @@ public:
     void DefaultHandler(TMessage& Message) override;
     // Lays out the aligned children in the client area.
     void Realign();
+    void Loaded() override;
 
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;

@@ -205,6 +205,10 @@ TEST_F(FormsTest, FormTextsKeepTheIconAndTheOtherDesignValues) {
                                  "  ParentBiDiMode = False\n  BiDiMode = bdRightToLeft\nend\n"));
     EXPECT_EQ(f.IconData(), std::string("\x00\x00\x01\x00\x01", 5));
     EXPECT_EQ(f.DefaultMonitor(), dmMainForm);
+    // Bounds read below the constraints read with them are brought within them.
+    TForm g(nullptr);
+    loader.LoadInto(&g, ParseDfm("object Form2: TForm\n  Width = 100\n  Constraints.MinWidth = 250\nend\n"));
+    EXPECT_EQ(g.Width(), 250);
     EXPECT_TRUE(f.UseRightToLeftReading());
     TDfmObject written = ComponentToDfm(&f);
     const TDfmProperty* icon = written.FindProperty("Icon.Data");
