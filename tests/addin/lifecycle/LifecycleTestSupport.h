@@ -74,6 +74,7 @@ protected:
     // The exceptions the IDE's report has seen, as "Class: message".
     std::vector<std::string> ReportedExceptions() const;
 
+public:
     TBoxPlayer Boxes;
     TComPtr<TFakeIDE> IDE;
 
