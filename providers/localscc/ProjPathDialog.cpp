@@ -1,12 +1,15 @@
-// SccGetProjPath through the presenter: the repository file in a file dialog, the project in an
-// input box (with the existing projects listed), the local folder in a folder dialog when the
-// caller allows changing it. Creating happens only when the caller allows it.
+// SccGetProjPath: the provider's own dialog, shown through the presenter. The person chooses the
+// repository file (typed or browsed), the project (from the repository's list or typed) and,
+// when the caller allows it, the local folder. A repository or project that does not exist is
+// created only when the caller allows creating, and only after the person confirms it.
 #include "ProjPathDialog.h"
 
 #include <cstring>
 #include <filesystem>
 
+#include "vcl/Forms.h"
 #include "vcl/Presenter.h"
+#include "vcl/StdCtrls.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +36,183 @@ void Write(char* buf, std::size_t max, const std::string& s) {
     buf[n] = '\0';
 }
 
-void Tell(HWND owner, const std::string& text, UINT icon) { MessageBox(owner, text, kCaption, MB_OK | icon); }
+class TProjPathForm {
+public:
+    TProjPathForm(HWND owner, bool mayCreate, bool allowChangePath, const std::string& repoFile,
+                  const std::string& project, const std::string& folder)
+        : FOwner(owner), FMayCreate(mayCreate), FAllowChangePath(allowChangePath) {
+        FForm.SetName("FrmLocalSccProject");
+        FForm.SetCaption(mayCreate ? "Choose or Create a Project" : "Choose a Project");
+        FForm.SetBorderStyle(bsDialog);
+        FForm.SetPosition(poOwnerFormCenter);
+        FForm.SetClientSize(460, 206);
+        int y = 8;
+        Label("lblRepository", "&Repository file:", y);
+        edRepository = Control<TEdit>("edRepository", 8, y + 16, 360, 21);
+        edRepository->SetText(repoFile);
+        edRepository->OnChange = [this](TObject*) { FillProjects(); };
+        btnRepository = Control<TButton>("btnRepository", 376, y + 15, 76, 23);
+        btnRepository->SetCaption("&Browse...");
+        btnRepository->OnClick = [this](TObject*) { BrowseRepository(); };
+        y += 48;
+        Label("lblProject", mayCreate ? "&Project (an existing one, or a new name):" : "&Project:", y);
+        cbProject = Control<TComboBox>("cbProject", 8, y + 16, 444, 21);
+        y += 48;
+        Label("lblFolder", "&Local folder:", y);
+        edFolder = Control<TEdit>("edFolder", 8, y + 16, 360, 21);
+        edFolder->SetText(folder);
+        edFolder->SetEnabled(allowChangePath);
+        btnFolder = Control<TButton>("btnFolder", 376, y + 15, 76, 23);
+        btnFolder->SetCaption("B&rowse...");
+        btnFolder->SetEnabled(allowChangePath);
+        btnFolder->OnClick = [this](TObject*) { BrowseFolder(); };
+        y += 56;
+        btnOK = Control<TButton>("btnOK", 292, y, 76, 25);
+        btnOK->SetCaption("OK");
+        btnOK->SetDefault(true);
+        btnOK->OnClick = [this](TObject*) { Accept(); };
+        btnCancel = Control<TButton>("btnCancel", 376, y, 76, 25);
+        btnCancel->SetCaption("Cancel");
+        btnCancel->SetCancel(true);
+        btnCancel->SetModalResult(mrCancel);
+        FillProjects();
+        cbProject->SetText(project);
+        if (cbProject->Text().empty())
+            cbProject->SetText(cbProject->Items()->Count() ? cbProject->Items()->Get(0) : "$/Project1");
+        FForm.SetActiveControl(cbProject);
+    }
+
+    bool Run() { return FForm.ShowModal() == mrOk; }
+
+    // Set when the person pressed OK.
+    std::string RepoFile, Project, Folder;
+    bool Created = false;
+
+private:
+    template <class T>
+    T* Control(const std::string& name, int left, int top, int width, int height) {
+        T* c = new T(&FForm);  // owned by the form
+        c->SetName(name);
+        c->SetParent(&FForm);
+        c->SetBounds(left, top, width, height);
+        return c;
+    }
+    void Label(const std::string& name, const std::string& caption, int top) {
+        TLabel* l = Control<TLabel>(name, 8, top, 444, 13);
+        l->SetCaption(caption);
+    }
+    void Tell(const std::string& text) { MessageBox(FOwner, text, kCaption, MB_OK | MB_ICONERROR); }
+    bool Ask(const std::string& text) {
+        return MessageBox(FOwner, text, kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+
+    // The projects of the repository file named, when it is one.
+    void FillProjects() {
+        std::string keep = cbProject ? cbProject->Text() : std::string();
+        if (!cbProject) return;
+        cbProject->Items()->Clear();
+        std::string file = Trim(edRepository->Text());
+        std::error_code ec;
+        if (file.empty() || file[0] != '/' || !fs::is_regular_file(file, ec)) return;
+        try {
+            auto repo = TRepository::Open(file, false);
+            for (auto& p : repo->Projects()) cbProject->Items()->Add(p.Path);
+        } catch (const ERepositoryError&) {
+            // Shown when the person presses OK.
+        }
+        cbProject->SetText(keep);
+    }
+
+    void BrowseRepository() {
+        TOpenFileParams p;
+        p.Owner = FOwner;
+        p.Save = FMayCreate;  // a save dialog accepts a file that does not exist yet
+        p.Title = FMayCreate ? "Choose or create the repository file" : "Choose the repository file";
+        p.Filter = "Quillbridge repositories (*.qbrrepo)|*.qbrrepo|Any file (*.*)|*.*";
+        p.DefaultExt = "qbrrepo";
+        std::string current = Trim(edRepository->Text());
+        p.FileName = current;
+        p.InitialDir = fs::path(current).parent_path().string();
+        if (!PresentOpenFileDialog(p)) return;
+        edRepository->SetText(!p.Files.empty() ? p.Files[0] : p.FileName);
+    }
+
+    void BrowseFolder() {
+        TBrowseFolderParams p;
+        p.Owner = FOwner;
+        p.Title = "Local folder for " + Trim(cbProject->Text());
+        p.Folder = Trim(edFolder->Text());
+        if (PresentBrowseFolder(p)) edFolder->SetText(p.Folder);
+    }
+
+    // Checks everything, creates what was confirmed, and closes the dialog with OK.
+    void Accept() {
+        std::string file = Trim(edRepository->Text());
+        if (file.empty() || file[0] != '/' || file.size() > SCC_PRJPATH_LEN) {
+            Tell("The repository file must be an absolute path of at most 300 characters.");
+            return;
+        }
+        file = fs::path(file).lexically_normal().string();
+        std::string project = NormalProjectPath(Trim(cbProject->Text()));
+        if (project.empty() || project.size() > kProjNameMax) {
+            Tell("\"" + Trim(cbProject->Text()) + "\" is not a project name. Use a path like $/Project1.");
+            return;
+        }
+        std::string folder = Trim(edFolder->Text());
+        if (FAllowChangePath && (folder.empty() || folder[0] != '/' || folder.size() > SCC_MAX_PATH)) {
+            Tell("The local folder must be an absolute path of at most 260 characters.");
+            return;
+        }
+        std::error_code ec;
+        const bool exists = fs::exists(file, ec);
+        if (!exists && !FMayCreate) {
+            Tell("The repository \"" + file + "\" does not exist.");
+            return;
+        }
+        try {
+            std::unique_ptr<TRepository> repo;
+            if (exists) {
+                repo = TRepository::Open(file, false);
+                if (!repo->FindProject(project)) {
+                    if (!FMayCreate) {
+                        Tell("There is no project " + project + " in " + file + ".");
+                        return;
+                    }
+                    if (!Ask("Create the project " + project + " in " + file + "?")) return;
+                }
+            } else if (!Ask("Create the repository " + file + " with the project " + project + "?")) {
+                return;
+            }
+            if (!repo) repo = TRepository::Open(file, true);
+            TRepoTransaction t(*repo);
+            auto found = repo->FindProject(project);
+            if (!found) {
+                found = repo->CreateProject(project, "");
+                Created = true;
+            }
+            t.Commit();
+            Project = found->Path;
+        } catch (const ERepositoryError& e) {
+            Tell(e.Message() + ".");
+            return;
+        }
+        RepoFile = file;
+        Folder = FAllowChangePath ? NormalFolder(folder) : folder;
+        FForm.SetModalResult(mrOk);
+    }
+
+    HWND FOwner;
+    bool FMayCreate;
+    bool FAllowChangePath;
+    TForm FForm{nullptr};
+    TEdit* edRepository = nullptr;
+    TButton* btnRepository = nullptr;
+    TComboBox* cbProject = nullptr;
+    TEdit* edFolder = nullptr;
+    TButton* btnFolder = nullptr;
+    TButton* btnOK = nullptr;
+    TButton* btnCancel = nullptr;
+};
 
 }  // namespace
 
@@ -48,88 +227,16 @@ SCCRTN RunProjPathDialog(TLocalSccContext& ctx, HWND owner, char* user, char* pr
     if (!Read(localPath, SCC_MAX_PATH, folder))
         return ctx.Error(SCC_E_INVALIDFILEPATH, "The local path is longer than 260 characters.");
     // The aux path is an out parameter, but a caller may pass the last one used.
-    if (!Read(auxProjPath, SCC_PRJPATH_LEN, aux)) aux.clear();
+    if (!Read(auxProjPath, SCC_PRJPATH_LEN, aux) || aux.empty() || aux[0] != '/') aux = DefaultRepositoryFile();
+    if (folder.empty() && allowChangePath) folder = fs::current_path().string();
     const bool mayCreate = isNew && *isNew;
-    if (aux.empty() || aux[0] != '/') aux = DefaultRepositoryFile();
-
-    // 1. The repository file.
-    TOpenFileParams file;
-    file.Owner = owner;
-    file.Save = mayCreate;  // a save dialog accepts a file that does not exist yet
-    file.Title = mayCreate ? "Choose or create the repository file" : "Choose the repository file";
-    file.Filter = "Quillbridge repositories (*.qbrrepo)|*.qbrrepo|Any file (*.*)|*.*";
-    file.DefaultExt = "qbrrepo";
-    file.InitialDir = fs::path(aux).parent_path().string();
-    file.FileName = aux;
-    if (!PresentOpenFileDialog(file)) return SCC_I_OPERATIONCANCELED;
-    std::string repoFile = !file.Files.empty() ? file.Files[0] : file.FileName;
-    if (repoFile.empty() || repoFile[0] != '/' || repoFile.size() > SCC_PRJPATH_LEN) {
-        Tell(owner, "\"" + repoFile + "\" cannot be used as a repository file: it must be an absolute path of at "
-                    "most 300 characters.", MB_ICONERROR);
-        return SCC_I_OPERATIONCANCELED;
-    }
-    repoFile = fs::path(repoFile).lexically_normal().string();
-    std::unique_ptr<TRepository> repo;
-    try {
-        repo = TRepository::Open(repoFile, mayCreate);
-    } catch (const ERepositoryError& e) {
-        Tell(owner, e.Message() + ".", MB_ICONERROR);
-        return SCC_I_OPERATIONCANCELED;
-    }
-
-    // 2. The project: an existing one, or a new one when creating is allowed.
-    auto projects = repo->Projects();
-    std::string list;
-    for (std::size_t i = 0; i < projects.size() && i < 12; ++i) list += (i ? ", " : "") + projects[i].Path;
-    if (projects.size() > 12) list += ", ...";
-    std::string value = NormalProjectPath(proposed);
-    if (value.empty()) value = projects.empty() ? "$/Project1" : projects[0].Path;
-    std::string prompt = std::string(mayCreate ? "Project to use or create" : "Project to use") + " in " + repoFile +
-                         (list.empty() ? " (it holds no projects yet)" : " (projects: " + list + ")") + ":";
-    std::optional<TRepoProject> chosen;
-    bool created = false;
-    while (!chosen) {
-        if (!InputQuery(kCaption, prompt, value)) return SCC_I_OPERATIONCANCELED;
-        std::string path = NormalProjectPath(value);
-        if (path.empty() || path.size() > kProjNameMax) {
-            Tell(owner, "\"" + value + "\" is not a project name. Use a path like $/Project1.", MB_ICONERROR);
-            continue;
-        }
-        chosen = repo->FindProject(path);
-        if (chosen) break;
-        if (!mayCreate) {
-            Tell(owner, "There is no project " + path + " in " + repoFile + ".", MB_ICONERROR);
-            continue;
-        }
-        if (MessageBox(owner, "Create the project " + path + " in " + repoFile + "?", kCaption,
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
-            continue;
-        TRepoTransaction t(*repo);
-        chosen = repo->FindProject(path);
-        if (!chosen) {
-            chosen = repo->CreateProject(path, "");
-            created = true;
-        }
-        t.Commit();
-    }
-
-    // 3. The local folder, when the caller lets it change.
-    if (allowChangePath) {
-        TBrowseFolderParams browse;
-        browse.Owner = owner;
-        browse.Title = "Local folder for " + chosen->Path;
-        browse.Folder = folder.empty() ? fs::current_path().string() : folder;
-        if (!PresentBrowseFolder(browse)) return SCC_I_OPERATIONCANCELED;
-        if (browse.Folder.empty() || browse.Folder[0] != '/' || browse.Folder.size() > SCC_MAX_PATH) {
-            Tell(owner, "\"" + browse.Folder + "\" cannot be used as the local folder.", MB_ICONERROR);
-            return SCC_I_OPERATIONCANCELED;
-        }
-        Write(localPath, SCC_MAX_PATH, NormalFolder(browse.Folder));
-    }
+    TProjPathForm dialog(owner, mayCreate, allowChangePath != 0, aux, NormalProjectPath(proposed), folder);
+    if (!dialog.Run()) return SCC_I_OPERATIONCANCELED;
     if (userName.empty()) Write(user, SCC_USER_LEN, LoginName().substr(0, SCC_USER_LEN));
-    Write(projName, kProjNameMax, chosen->Path);
-    Write(auxProjPath, SCC_PRJPATH_LEN, repoFile);
-    if (isNew) *isNew = created ? TRUE : FALSE;
-    if (created) ctx.Info("Created the project " + chosen->Path + " in " + repoFile + ".");
+    Write(projName, kProjNameMax, dialog.Project);
+    Write(auxProjPath, SCC_PRJPATH_LEN, dialog.RepoFile);
+    if (allowChangePath) Write(localPath, SCC_MAX_PATH, dialog.Folder);
+    if (isNew) *isNew = dialog.Created ? TRUE : FALSE;
+    if (dialog.Created) ctx.Info("Created the project " + dialog.Project + " in " + dialog.RepoFile + ".");
     return SCC_OK;
 }

@@ -1,13 +1,23 @@
-// SccGetProjPath: choosing or creating a repository and a project through the presenter.
+// SccGetProjPath: the provider's dialog for choosing or creating a repository and a project,
+// played through the scripted presenter.
 #include <cstring>
 #include <filesystem>
 
 #include "LocalSccFixture.h"
+#include "vcl/Forms.h"
 #include "vcl/Presenter.h"
+#include "vcl/StdCtrls.h"
 
 using namespace lsctest;
 
 namespace {
+
+template <class T>
+T* Find(TCustomForm& form, const std::string& name) {
+    T* c = dynamic_cast<T*>(form.FindComponent(name));
+    if (!c) throw std::runtime_error("no control " + name);
+    return c;
+}
 
 class LocalSccProjPath : public LocalSccTest {
 protected:
@@ -31,12 +41,19 @@ protected:
     char FAux[SCC_PRJPATH_LEN + 1] = {};
 };
 
-TEST_F(LocalSccProjPath, CreatesANewProjectThatCanThenBeOpened) {
+TEST_F(LocalSccProjPath, CreatesANewRepositoryAndProjectThatCanThenBeOpened) {
     TScriptedPresenter ui;
     std::string repo = Prefix() + "/repos/new.qbrrepo";
-    ui.ExpectOpenFile("Choose or create the repository file", std::vector<std::string>{repo})
-        .ExpectInputQuery("Project to use or create in * (it holds no projects yet):", std::string("Project2"))
-        .ExpectMessageBox("Create the project $/Project2 in *?", IDYES);
+    ui.ExpectModal("FrmLocalSccProject",
+                   [&](TCustomForm& f) {
+                       // Proposed: the repository in the prefix and the caller's project name.
+                       EXPECT_EQ(Find<TEdit>(f, "edRepository")->Text(), Prefix() + "/localscc/Quillbridge.qbrrepo");
+                       EXPECT_EQ(Find<TComboBox>(f, "cbProject")->Text(), "$/Project2");
+                       EXPECT_FALSE(Find<TEdit>(f, "edFolder")->Enabled());
+                       Find<TEdit>(f, "edRepository")->SetText(repo);
+                       Find<TButton>(f, "btnOK")->Click();
+                   })
+        .ExpectMessageBox("Create the repository * with the project $/Project2?", IDYES);
     BOOL isNew = TRUE;
     ASSERT_EQ(Call("Project2", FolderA(), false, isNew), SCC_OK);
     EXPECT_NO_THROW(ui.Verify());
@@ -47,11 +64,21 @@ TEST_F(LocalSccProjPath, CreatesANewProjectThatCanThenBeOpened) {
     EXPECT_EQ(Alice.Open("alice", FolderA(), FAux, FProj, SCC_OP_SILENTOPEN), SCC_OK);
 }
 
-TEST_F(LocalSccProjPath, ChoosesAnExistingProjectAndTheLocalFolder) {
+TEST_F(LocalSccProjPath, ChoosesAnExistingProjectAndTheLocalFolderByBrowsing) {
     TScriptedPresenter ui;
-    ui.ExpectOpenFile("Choose the repository file", std::vector<std::string>{Repo()})
-        .ExpectInputQuery("Project to use in * (projects: $/Project1):", std::string("project1"))
-        .ExpectBrowseFolder("Local folder for $/Project1", FolderB());
+    ui.ExpectModal("FrmLocalSccProject",
+                   [&](TCustomForm& f) {
+                       Find<TButton>(f, "btnRepository")->Click();
+                       EXPECT_EQ(Find<TEdit>(f, "edRepository")->Text(), Repo());
+                       auto* projects = Find<TComboBox>(f, "cbProject")->Items();
+                       ASSERT_EQ(projects->Count(), 1);
+                       EXPECT_EQ(projects->Get(0), "$/Project1");
+                       Find<TComboBox>(f, "cbProject")->SetText("project1");
+                       Find<TButton>(f, "btnFolder")->Click();
+                       Find<TButton>(f, "btnOK")->Click();
+                   })
+        .ExpectOpenFile("Choose the repository file", std::vector<std::string>{Repo()})
+        .ExpectBrowseFolder("Local folder for project1", FolderB());
     BOOL isNew = FALSE;
     ASSERT_EQ(Call("", "", true, isNew), SCC_OK);
     EXPECT_NO_THROW(ui.Verify());
@@ -61,39 +88,47 @@ TEST_F(LocalSccProjPath, ChoosesAnExistingProjectAndTheLocalFolder) {
     EXPECT_EQ(std::string(FAux), Repo());
 }
 
-TEST_F(LocalSccProjPath, AnUnknownProjectIsNotCreatedWithoutLeave) {
+TEST_F(LocalSccProjPath, RefusesWhatItMayNotCreateAndBadNamesUntilCancelled) {
     TScriptedPresenter ui;
-    ui.ExpectOpenFile("Choose the repository file", std::vector<std::string>{Repo()})
-        .ExpectInputQuery("Project to use in *", std::string("$/Other"))
+    ui.ExpectModal("FrmLocalSccProject",
+                   [&](TCustomForm& f) {
+                       Find<TEdit>(f, "edRepository")->SetText(Repo());
+                       Find<TComboBox>(f, "cbProject")->SetText("$/Other");
+                       Find<TButton>(f, "btnOK")->Click();
+                       EXPECT_EQ(f.ModalResult(), mrNone);
+                       Find<TComboBox>(f, "cbProject")->SetText("$/a/../b");
+                       Find<TButton>(f, "btnOK")->Click();
+                       Find<TEdit>(f, "edRepository")->SetText(Prefix() + "/none.qbrrepo");
+                       Find<TComboBox>(f, "cbProject")->SetText("$/Project1");
+                       Find<TButton>(f, "btnOK")->Click();
+                       EXPECT_EQ(f.ModalResult(), mrNone);
+                       Find<TButton>(f, "btnCancel")->Click();
+                   })
         .ExpectMessageBox("There is no project $/Other in *.", IDOK)
-        .ExpectInputQuery("Project to use in *", std::string("$/a/../b"))
         .ExpectMessageBox("\"$/a/../b\" is not a project name. Use a path like $/Project1.", IDOK)
-        .ExpectInputQuery("Project to use in *", std::nullopt);
+        .ExpectMessageBox("The repository \"*/none.qbrrepo\" does not exist.", IDOK);
     BOOL isNew = FALSE;
     EXPECT_EQ(Call("Other", FolderA(), false, isNew), SCC_I_OPERATIONCANCELED);
     EXPECT_NO_THROW(ui.Verify());
     EXPECT_STREQ(FProj, "Other");
     EXPECT_STREQ(FAux, "");
+    EXPECT_FALSE(std::filesystem::exists(Prefix() + "/none.qbrrepo"));
 }
 
-TEST_F(LocalSccProjPath, CancellingOrAMissingRepositoryChangesNothing) {
-    {
-        TScriptedPresenter ui;
-        ui.ExpectOpenFile("Choose the repository file", std::vector<std::string>{});
-        BOOL isNew = FALSE;
-        EXPECT_EQ(Call("Project1", FolderA(), false, isNew), SCC_I_OPERATIONCANCELED);
-        EXPECT_NO_THROW(ui.Verify());
-    }
-    {
-        TScriptedPresenter ui;
-        std::string missing = Prefix() + "/none.qbrrepo";
-        ui.ExpectOpenFile("Choose the repository file", std::vector<std::string>{missing})
-            .ExpectMessageBox("The repository \"" + missing + "\" does not exist.", IDOK);
-        BOOL isNew = FALSE;
-        EXPECT_EQ(Call("Project1", FolderA(), false, isNew), SCC_I_OPERATIONCANCELED);
-        EXPECT_NO_THROW(ui.Verify());
-        EXPECT_FALSE(std::filesystem::exists(missing));
-    }
+TEST_F(LocalSccProjPath, DecliningTheCreationCreatesNothing) {
+    TScriptedPresenter ui;
+    ui.ExpectModal("FrmLocalSccProject",
+                   [&](TCustomForm& f) {
+                       Find<TEdit>(f, "edRepository")->SetText(Repo());
+                       Find<TComboBox>(f, "cbProject")->SetText("$/New");
+                       Find<TButton>(f, "btnOK")->Click();
+                       Find<TButton>(f, "btnCancel")->Click();
+                   })
+        .ExpectMessageBox("Create the project $/New in *?", IDNO);
+    BOOL isNew = TRUE;
+    EXPECT_EQ(Call("New", FolderA(), false, isNew), SCC_I_OPERATIONCANCELED);
+    EXPECT_NO_THROW(ui.Verify());
+    EXPECT_EQ(Alice.Open("alice", FolderA(), Repo(), "$/New", SCC_OP_SILENTOPEN), SCC_E_UNKNOWNPROJECT);
 }
 
 }  // namespace
