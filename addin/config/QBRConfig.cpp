@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#if __has_include("lifecycle/KDLSysUtils.h")
 #include "lifecycle/KDLSysUtils.h"
-#define QBR_HAVE_MAIL_ACCOUNT 1
-#endif
 #include "rtl/Masks.h"
 #include "vcl/Forms.h"
 
@@ -113,9 +110,7 @@ void TQBRGeneral::SetDefaults() {
         // A value of another type counts as absent.
     }
     FInstallDir = dllName.empty() ? std::string() : ExtractFilePath(dllName);
-#ifdef QBR_HAVE_MAIL_ACCOUNT
     GetDefaultMailAccount(FUserName, FUserEmail);
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
