@@ -215,12 +215,15 @@ void TControl::SetParentComponent(TComponent* value) {
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!ComponentState().Contains(csLoading)) FConstraints->Apply(AWidth, AHeight);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+    int oldW = FWidth;
+    int oldH = FHeight;
     bool resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
     BoundsChanged();
+    if (resized) SizeChanged(oldW, oldH);
     if (FParent != nullptr && FAlign != alNone) FParent->Realign();
     if (resized) Resize();
 }
@@ -957,11 +960,36 @@ void TWinControl::SetText(const std::string& value) {
 
 void TWinControl::TextChanged() {}
 
-void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-    int oldW = Width();
-    int oldH = Height();
-    TControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    if (Width() != oldW || Height() != oldH) Realign();
+void TWinControl::SizeChanged(int oldWidth, int oldHeight) {
+    // Anchored children keep their distances to the anchored edges; a side without anchors keeps
+    // the control centred between them.
+    int dx = FWidth - oldWidth;
+    int dy = FHeight - oldHeight;
+    if (!ComponentState().Contains(csLoading) && (dx != 0 || dy != 0)) {
+        for (TControl* c : std::vector<TControl*>(FControls)) {
+            if (c->Align() != alNone) continue;
+            TAnchors a = c->Anchors();
+            int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
+            if (a.Contains(akRight)) {
+                if (a.Contains(akLeft))
+                    w += dx;
+                else
+                    l += dx;
+            } else if (!a.Contains(akLeft)) {
+                l += dx / 2;
+            }
+            if (a.Contains(akBottom)) {
+                if (a.Contains(akTop))
+                    h += dy;
+                else
+                    t += dy;
+            } else if (!a.Contains(akTop)) {
+                t += dy / 2;
+            }
+            c->SetBounds(l, t, std::max(0, w), std::max(0, h));
+        }
+    }
+    Realign();
 }
 
 void TWinControl::BoundsChanged() {
@@ -989,16 +1017,16 @@ void TWinControl::UpdateBoundsFromWindow() {
     if (tl.x == FLeft && tl.y == FTop && w == FWidth && h == FHeight) return;
     FSettingBounds = true;
     bool resized = w != FWidth || h != FHeight;
+    int oldW = FWidth;
+    int oldH = FHeight;
     FLeft = tl.x;
     FTop = tl.y;
     FWidth = w;
     FHeight = h;
     FSettingBounds = false;
+    if (resized) SizeChanged(oldW, oldH);
     if (Parent() != nullptr && Align() != alNone) Parent()->Realign();
-    if (resized) {
-        Realign();
-        Resize();
-    }
+    if (resized) Resize();
 }
 
 TPoint TWinControl::ClientOrigin() const {

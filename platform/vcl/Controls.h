@@ -319,6 +319,9 @@ protected:
     virtual void Resize();
     // Called after the bounds changed (fields already set).
     virtual void BoundsChanged();
+    // Called after the size changed, before OnResize; windowed controls move their anchored
+    // children and realign.
+    virtual void SizeChanged(int, int) {}
     virtual void VisibleChanging() {}
     // The text changed; windowed controls pass it to their window.
     virtual void TextChanged() {}
@@ -426,7 +429,6 @@ public:
 
     std::string GetText() const override;
     void SetText(const std::string& value) override;
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     TPoint ClientOrigin() const override;
     bool Showing() const override;
     void SetVisible(bool value) override;
@@ -462,6 +464,7 @@ protected:
     virtual void KeyPress(char& Key);
     virtual void AlignControls(TControl* AControl, TRect& Rect);
     void BoundsChanged() override;
+    void SizeChanged(int oldWidth, int oldHeight) override;
     void TextChanged() override;
     HWND FHandle = nullptr;
 

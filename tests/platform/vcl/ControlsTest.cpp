@@ -450,6 +450,33 @@ TEST_F(ControlsTest, AlignedControlsShareTheClientArea) {
     EXPECT_EQ(client->BoundsRect(), TRect(60, 0, 500, 200));
 }
 
+TEST_F(ControlsTest, AnchoredControlsKeepTheirDistancesWhenTheParentResizes) {
+    struct Case {
+        TAnchors anchors;
+        TRect expected;
+    } cases[] = {
+        {{akLeft, akTop}, TRect(100, 100, 150, 120)},
+        {{akRight, akBottom}, TRect(200, 150, 250, 170)},
+        {{akLeft, akTop, akRight}, TRect(100, 100, 250, 120)},
+        {{akLeft, akTop, akRight, akBottom}, TRect(100, 100, 250, 170)},
+        {{}, TRect(150, 125, 200, 145)},
+    };
+    for (const auto& c : cases) {
+        TForm f(nullptr);
+        f.SetBounds(0, 0, 400, 300);
+        auto* b = Place<TvfButton>(&f, &f, "b", 100, 100, 50, 20);
+        b->SetAnchors(c.anchors);
+        int resizes = 0;
+        f.OnResize = [&](TObject*) {
+            ++resizes;
+            EXPECT_EQ(b->BoundsRect(), c.expected);  // already in place when OnResize runs
+        };
+        f.SetBounds(0, 0, 500, 350);
+        EXPECT_EQ(b->BoundsRect(), c.expected);
+        EXPECT_EQ(resizes, 1);
+    }
+}
+
 TEST_F(ControlsTest, ChildrenFollowTheParentsFontAndHintsUntilTheyHaveTheirOwn) {
     form->Font()->SetName("Arial");
     EXPECT_EQ(button->Font()->Name(), "Arial");
