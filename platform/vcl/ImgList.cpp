@@ -191,18 +191,27 @@ bool TCustomImageList::ReadExtraProperty(const std::string& path, const TDfmValu
 
 void TCustomImageList::WriteExtraProperties(std::vector<TDfmProperty>& props) const {
     if (FImages.empty()) return;
-    // Transparent pixels are written in a colour no image uses, so reading them back masks them.
-    TBitmap strip;
-    strip.SetSize(FWidth * Count(), FHeight);
+    // Transparent pixels take a colour no image uses; an extra bottom row of it makes it the
+    // strip's transparent colour when read back (only the list's height of rows is read).
+    auto used = [this](TColor c) {
+        for (const auto& img : FImages)
+            for (int y = 0; y < FHeight; ++y)
+                for (int x = 0; x < FWidth; ++x)
+                    if (!img->Transparent[static_cast<size_t>(y * FWidth + x)] && img->Picture.Pixel(x, y) == c)
+                        return true;
+        return false;
+    };
     TColor key = clFuchsia;
+    for (int v = 0; used(key) && v < 0xFFFFFF; ++v) key = static_cast<TColor>(v);
+    TBitmap strip;
+    strip.SetSize(FWidth * Count(), FHeight + 1);
+    for (int x = 0; x < strip.Width(); ++x) strip.SetPixel(x, FHeight, key);
     for (int i = 0; i < Count(); ++i) {
+        const TImage& img = *FImages[static_cast<size_t>(i)];
         for (int y = 0; y < FHeight; ++y)
-            for (int x = 0; x < FWidth; ++x) {
-                TColor c = FImages[static_cast<size_t>(i)]->Transparent[static_cast<size_t>(y * FWidth + x)]
-                               ? key
-                               : FImages[static_cast<size_t>(i)]->Picture.Pixel(x, y);
-                strip.SetPixel(i * FWidth + x, y, c);
-            }
+            for (int x = 0; x < FWidth; ++x)
+                strip.SetPixel(i * FWidth + x, y,
+                               img.Transparent[static_cast<size_t>(y * FWidth + x)] ? key : img.Picture.Pixel(x, y));
     }
     std::vector<TDfmProperty> data;
     strip.WriteExtraProperties(data);

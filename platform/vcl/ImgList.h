@@ -60,8 +60,8 @@ public:
     // Copies size and images.
     void Assign(const TPersistent* source) override;
 
-    // "Bitmap" of form texts: a BMP strip of the images side by side; with Masked the colour of
-    // its bottom-left pixel is transparent.
+    // "Bitmap" of form texts: a BMP strip of the images side by side (the list's height of rows
+    // is read); with Masked the colour of its bottom-left pixel is transparent.
     bool ReadExtraProperty(const std::string& path, const TDfmValue& value, TComponent* root) override;
     void WriteExtraProperties(std::vector<TDfmProperty>& props) const override;
 
