@@ -11,7 +11,7 @@ namespace lctest {
 
 int TBoxPlayer::MessageBox(const MSGBOXPARAMS& params) {
     Boxes.push_back(params);
-    OwnerEnabled.push_back(IsWindowEnabled(params.hwndOwner) != FALSE);
+    if (During) During(params);
     if (Fail) throw Exception("The box could not be shown");
     if (Answers.empty()) {
         ADD_FAILURE() << "Unexpected message box: " << DescribeMessageBox(params);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ public:
     std::deque<int> Answers;
     std::vector<MSGBOXPARAMS> Boxes;
     std::vector<THelpRequest> HelpRequests;
-    // Whether the owner window was enabled while the box was up, per box.
-    std::vector<bool> OwnerEnabled;
+    // Runs while each box is up, to look at the windows behind it.
+    std::function<void(const MSGBOXPARAMS&)> During;
     // Raises instead of answering, as a box that cannot be shown.
     bool Fail = false;
 
