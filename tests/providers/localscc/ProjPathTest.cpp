@@ -131,4 +131,17 @@ TEST_F(LocalSccProjPath, DecliningTheCreationCreatesNothing) {
     EXPECT_EQ(Alice.Open("alice", FolderA(), Repo(), "$/New", SCC_OP_SILENTOPEN), SCC_E_UNKNOWNPROJECT);
 }
 
+TEST_F(LocalSccProjPath, OverLongInputIsRefusedBeforeAnyDialog) {
+    TScriptedPresenter ui;  // nothing expected: any dialog would fail the script
+    BOOL isNew = TRUE;
+    std::string longName(SCC_PRJPATH_LEN, 'p');
+    std::strncpy(FLocal, FolderA().c_str(), SCC_MAX_PATH);
+    EXPECT_EQ(SccGetProjPath(Alice.Ctx(), nullptr, FUser, longName.data(), FLocal, FAux, FALSE, &isNew),
+              SCC_E_PROJSYNTAXERR);
+    std::string longUser(40, 'u');
+    EXPECT_EQ(SccGetProjPath(Alice.Ctx(), nullptr, longUser.data(), FProj, FLocal, FAux, FALSE, &isNew),
+              SCC_E_INVALIDUSER);
+    EXPECT_NO_THROW(ui.Verify());
+}
+
 }  // namespace
