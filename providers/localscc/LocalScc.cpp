@@ -222,6 +222,7 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
 
 SCCRTN TLocalSccContext::CloseProject() {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
+    FCache.reset();  // its stamp means nothing to the next repository connection
     FRepo.reset();
     FProject = {};
     FFolder.clear();

@@ -40,6 +40,17 @@ TEST_F(LocalSccOpen, CreatesRepositoryAndProjectThenReopens) {
     EXPECT_EQ(Bob.Open("bob", FolderB(), Repo(), "project1", SCC_OP_SILENTOPEN), SCC_OK);
 }
 
+TEST_F(LocalSccOpen, AnotherProjectInTheSameContextStartsFresh) {
+    ASSERT_EQ(Alice.Open("alice", FolderA(), Repo()), SCC_OK);
+    std::string f = FolderA() + "/Unit1.pas";
+    WriteFile(f, "u\n");
+    ASSERT_EQ(Alice.Add({f}), SCC_OK);
+    EXPECT_EQ(Alice.Status(f), SCC_STATUS_CONTROLLED);
+    ASSERT_EQ(SccCloseProject(Alice.Ctx()), SCC_OK);
+    ASSERT_EQ(Alice.Open("alice", FolderA(), Repo(), "$/Project2"), SCC_OK);
+    EXPECT_EQ(Alice.Status(f), SCC_STATUS_NOTCONTROLLED);
+}
+
 TEST_F(LocalSccOpen, DefaultsTheUserAndTheRepositoryFile) {
     ASSERT_EQ(Alice.Open("", FolderA(), ""), SCC_OK);
     EXPECT_FALSE(Alice.User().empty());
