@@ -1,0 +1,160 @@
+// The add-in installed by the setup tool and started, questioned and unloaded by the IDE.
+#include <gtest/gtest.h>
+
+#include "Setup.h"
+#include "core/IDE.h"
+#include "rtl/Classes.h"
+#include "support/TestSupport.h"
+#include "vcl/Forms.h"
+#include "vcl/Presenter.h"
+#include "win/CommandLine.h"
+#include "win/Keyboard.h"
+#include "win/Mutex.h"
+#include "win/Registry.h"
+
+namespace {
+
+constexpr const char* Question = "Would you like to disable Quillbridge in this session?";
+const std::string OptionsKey = "\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Options";
+
+class HostLoadTest : public qbrtest::PrefixTest {
+protected:
+    HostLoadTest() {
+        TSetupOptions options;
+        options.AddInPath = QBR_ADDIN_MODULE;
+        RunSetup(options);
+        SetCommandLineArgs({"qbr-ide", std::string(QBR_EXAMPLES) + "/DelphiDemo/Project1.dpr"});
+        ResetKeyboard();
+        Application->ClearExceptions();
+        Presenter.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
+    }
+    ~HostLoadTest() override { ResetKeyboard(); }
+
+    // Starts the IDE on the sample project, as qbr-ide does.
+    void Start(THostIDE& ide) {
+        ide.LoadAddIns();
+        EXPECT_TRUE(ide.LoadErrors().empty()) << ide.LoadErrors().front();
+        ide.OpenProject(ParamStr(1));
+    }
+
+    // Closes the sample project, then shuts the IDE down.
+    static void Stop(THostIDE& ide) {
+        if (THostProject* project = ide.ActiveProject()) ide.CloseModule(project, true);
+        ide.Shutdown();
+    }
+
+    static std::vector<std::string> Exceptions() {
+        std::vector<std::string> out;
+        for (const auto& e : Application->Exceptions()) out.push_back(e.ClassName + ": " + e.Message);
+        return out;
+    }
+
+    TScriptedPresenter Presenter;
+};
+
+TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
+    {
+        THostIDE ide;
+        Start(ide);
+        ASSERT_EQ(ide.AddIns().size(), 1u);
+        ASSERT_EQ(ide.WizardCount(), 1);
+        EXPECT_EQ(ide.Wizards()[0]->GetIDString(), "Brenwick.Quillcore");
+        EXPECT_TRUE(MutexExists("QBRD6"));
+        EXPECT_FALSE(MutexExists("QBRC6"));
+        Stop(ide);
+        EXPECT_EQ(ide.WizardCount(), 0);
+        EXPECT_EQ(ide.IDENotifierCount(), 0);
+        EXPECT_EQ(ide.OldNotifierCount(), 0);
+        EXPECT_TRUE(ide.KeyBindings().empty());
+    }
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+    TRegistry reg;
+    TStringList values;
+    if (reg.OpenKey(OptionsKey, false)) reg.GetValueNames(values);
+    EXPECT_EQ(values.Count(), 0) << "a fresh profile writes no options";
+
+    // Loaded again into the same process: a fresh start, not "registered already".
+    THostIDE again;
+    Start(again);
+    EXPECT_EQ(again.WizardCount(), 1);
+    Stop(again);
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+TEST_F(HostLoadTest, EachKindOfIdeHasItsOwnMutex) {
+    THostIDE ide(ikCBuilder);
+    ide.LoadAddIns();
+    EXPECT_EQ(ide.WizardCount(), 1);
+    EXPECT_TRUE(MutexExists("QBRC6"));
+    EXPECT_FALSE(MutexExists("QBRD6"));
+    Stop(ide);
+}
+
+TEST_F(HostLoadTest, QbrOffStartsNothingButTheSettingsAndAsksNothing) {
+    SetCommandLineArgs({"qbr-ide", "/QBROFF", std::string(QBR_EXAMPLES) + "/DelphiDemo/Project1.dpr"});
+    SetKeyDown(VK_SHIFT, true);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(OptionsKey, true));
+    reg.WriteInteger("ShowDisableMessage", 1);
+    reg.CloseKey();
+
+    THostIDE ide;
+    ide.LoadAddIns();
+    ide.OpenProject(ParamStr(2));
+    EXPECT_EQ(ide.WizardCount(), 1) << "the wizard stays registered until shutdown";
+    EXPECT_EQ(ide.IDENotifierCount(), 0);
+    EXPECT_EQ(ide.OldNotifierCount(), 0);
+    EXPECT_TRUE(ide.KeyBindings().empty());
+    EXPECT_TRUE(MutexExists("QBRD6"));
+    Stop(ide);
+    Presenter.Verify();
+    ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
+    EXPECT_EQ(reg.ReadInteger("ShowDisableMessage"), 1) << "the settings survive the disabled run";
+}
+
+TEST_F(HostLoadTest, TheStartUpQuestion) {
+    struct Case {
+        const char* name;
+        bool shift;
+        bool option;
+        int answer;
+        UINT defaultButton;
+        bool disabled;
+    };
+    const Case cases[] = {
+        {"Shift held, Yes", true, false, IDYES, MB_DEFBUTTON1, true},
+        {"Shift held, No", true, false, IDNO, MB_DEFBUTTON1, false},
+        {"option set, Yes", false, true, IDYES, MB_DEFBUTTON2, true},
+        {"option set, No", false, true, IDNO, MB_DEFBUTTON2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetKeyboard();
+        if (c.shift) SetKeyDown(VK_SHIFT, true);
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(OptionsKey, true));
+        reg.WriteInteger("ShowDisableMessage", c.option ? 1 : 0);
+        reg.CloseKey();
+
+        UINT style = 0;
+        std::string caption;
+        Presenter.ExpectMessageBox(Question, [&](const MSGBOXPARAMS& box) {
+            style = box.dwStyle;
+            caption = box.lpszCaption;
+            return c.answer;
+        });
+        THostIDE ide;
+        Start(ide);
+        Presenter.Verify();
+        EXPECT_EQ(caption, "Quillbridge");
+        EXPECT_EQ(style & MB_DEFMASK, c.defaultButton);
+        EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), MB_ICONQUESTION | MB_YESNO);
+        EXPECT_EQ(style & MB_HELP, 0u);
+        EXPECT_EQ(ide.WizardCount(), 1);
+        Stop(ide);
+        EXPECT_EQ(ide.WizardCount(), 0);
+    }
+    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+}
+
+}  // namespace
