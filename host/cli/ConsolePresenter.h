@@ -1,0 +1,58 @@
+#pragma once
+// The person at the command line: every message box, modal form, input box, file and folder
+// dialog and tracked pop-up menu is rendered as text and answered by an expectation queued
+// before ("expect box ..."), or else by the next line of the script or the prompt.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Words.h"
+#include "vcl/Forms.h"
+#include "vcl/Presenter.h"
+
+class TConsolePresenter : public TUIPresenter {
+public:
+    // Installs itself; the destructor puts the previous presenter back.
+    TConsolePresenter(TCommandSource& source, std::ostream& out);
+    ~TConsolePresenter() override;
+    TConsolePresenter(const TConsolePresenter&) = delete;
+    TConsolePresenter& operator=(const TConsolePresenter&) = delete;
+
+    // "expect box|input|open-file|folder|menu PATTERN ANSWER..." with the words after "expect".
+    // Raises ECommandError for a wrong expectation.
+    void Expect(const std::vector<std::string>& words);
+    size_t Pending() const { return FQueue.size(); }
+    // One line per expectation not met.
+    std::string DescribePending() const;
+    void ClearPending() { FQueue.clear(); }
+
+    int MessageBox(const MSGBOXPARAMS& params) override;
+    bool WinHelp(const THelpRequest& request) override;
+    void ShowModal(TCustomForm& form) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool OpenFileDialog(TOpenFileParams& params) override;
+    bool BrowseFolder(TBrowseFolderParams& params) override;
+    int TrackPopupMenu(const TPopupMenuRequest& request) override;
+
+    // The modal form's commands (set, click, tick, pick, answer, show), for forms shown modally;
+    // false when the words are not one of them.
+    bool FormCommand(TCustomForm& form, const std::vector<std::string>& words);
+    // The form and the forms placed inside its window, as text.
+    static std::string RenderWithInsets(const TCustomForm& form);
+
+private:
+    enum TKind { ekBox, ekInput, ekOpenFile, ekFolder, ekMenu };
+    struct TExpectation {
+        TKind Kind;
+        std::string Pattern;
+        std::vector<std::string> Answer;
+    };
+    // The first queued expectation of the kind whose pattern matches one of the texts.
+    bool Take(TKind kind, const std::vector<std::string>& texts, TExpectation& out);
+    // The answer words for what is shown: the next line of the source ("answer" may lead).
+    std::vector<std::string> Ask(const std::string& what, const std::string& prompt);
+    TCommandSource& FSource;
+    std::ostream& FOut;
+    std::vector<TExpectation> FQueue;
+    TWinPresenter* FPrevious;
+};
