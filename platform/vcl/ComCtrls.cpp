@@ -320,6 +320,24 @@ void TToolBar::GetChildren(const std::function<void(TComponent*)>& proc, const T
     }
 }
 
+void InitiateActions(TWinControl* container) {
+    if (container == nullptr) return;
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl* c = container->Controls(i);
+        if (!c->Visible()) continue;
+        if (auto* b = dynamic_cast<TButtonControl*>(c)) b->InitiateAction();
+        if (auto* t = dynamic_cast<TToolButton*>(c)) t->InitiateAction();
+        if (auto* w = dynamic_cast<TWinControl*>(c)) InitiateActions(w);
+    }
+    if (auto* form = dynamic_cast<TCustomForm*>(container)) {
+        if (auto* menu = dynamic_cast<TMenu*>(form->MenuComponent())) {
+            for (int i = 0; i < menu->Items()->Count(); ++i) {
+                if (menu->Items()->Items(i)->Visible()) menu->Items()->Items(i)->InitiateAction();
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Status bars
 
@@ -377,6 +395,12 @@ TStatusBar::TStatusBar(TComponent* AOwner)
     : TWinControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this)), FCanvas(std::make_unique<TCanvas>()) {
     SetBounds(0, 0, 200, 19);
     SetAlign(alBottom);
+    FCanvas->Font()->Assign(Font());
+}
+
+void TStatusBar::FontChanged() {
+    TWinControl::FontChanged();
+    FCanvas->Font()->Assign(Font());
 }
 
 TStatusBar::~TStatusBar() = default;

@@ -250,6 +250,10 @@ private:
     bool FArranging = false;
 };
 
+// What the application does for a shown form when idle: every menu item, button and tool button
+// with an action inside container lets its action update.
+void InitiateActions(TWinControl* container);
+
 // ---------------------------------------------------------------------------------------------
 // Status bars
 
@@ -338,6 +342,8 @@ protected:
     virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
+    // The canvas measures and draws in the bar's font.
+    void FontChanged() override;
 
 private:
     friend class TStatusPanels;

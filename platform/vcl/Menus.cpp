@@ -198,6 +198,7 @@ void TMenuItem::DeclareProperties(TPropertyBuilder<TMenuItem>& p) {
     p.Property("ImageIndex", &TMenuItem::ImageIndex, &TMenuItem::SetImageIndex).Default(-1);
     p.Property("RadioItem", &TMenuItem::RadioItem, &TMenuItem::SetRadioItem).Default(false);
     p.Property("ShortCut", &TMenuItem::ShortCut, &TMenuItem::SetShortCut).Default(0);
+    p.Property("SubMenuImages", &TMenuItem::SubMenuImages, &TMenuItem::SetSubMenuImages);
     p.Property("Visible", &TMenuItem::Visible, &TMenuItem::SetVisible).Default(true);
     p.Property("OnClick", &TMenuItem::OnClick);
 }
@@ -536,6 +537,23 @@ void TMenuItem::GetChildren(const std::function<void(TComponent*)>& proc, const 
 
 void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FSubMenuImages) FSubMenuImages = nullptr;
+}
+
+void TMenuItem::SetSubMenuImages(TCustomImageList* value) {
+    if (value == FSubMenuImages) return;
+    if (FSubMenuImages != nullptr) FSubMenuImages->RemoveFreeNotification(this);
+    FSubMenuImages = value;
+    if (value != nullptr) value->FreeNotification(this);
+    MenuChanged();
+}
+
+TCustomImageList* TMenuItem::GetImageList() const {
+    for (const TMenuItem* p = FParent; p != nullptr; p = p->FParent) {
+        if (p->FSubMenuImages != nullptr) return p->FSubMenuImages;
+    }
+    TMenu* menu = GetParentMenu();
+    return menu != nullptr ? menu->Images() : nullptr;
 }
 
 void TMenuItem::MenuChanged() {

@@ -117,6 +117,11 @@ public:
     TBasicAction* Action() const;
     void SetAction(TBasicAction* value);
     TMenuActionLink* ActionLink() const { return FActionLink.get(); }
+    // The images of this item's sub-items (instead of the menu's).
+    TCustomImageList* SubMenuImages() const { return FSubMenuImages; }
+    void SetSubMenuImages(TCustomImageList* value);
+    // The image list this item's image comes from: its parent's SubMenuImages, else the menu's.
+    TCustomImageList* GetImageList() const;
 
     // Sub-items.
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -200,6 +205,7 @@ private:
     TMenuItem* FParent = nullptr;
     TMenu* FMenu = nullptr;  // set on the root item of a menu
     std::unique_ptr<TMenuActionLink> FActionLink;
+    TCustomImageList* FSubMenuImages = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

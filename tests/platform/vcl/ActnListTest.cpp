@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -199,10 +200,15 @@ TEST_F(Actions, GroupedActionsCheckOneAtATimeAndAutoCheckToggles) {
 }
 
 TEST_F(Actions, ControlsFollowTheirActionToo) {
-    TComponent form(nullptr);
+    TForm form(nullptr);
     auto* button = new TButton(&form);
     auto* box = new TCheckBox(&form);
+    auto* bar = new TToolBar(&form);
     auto* tool = new TToolButton(&form);
+    button->SetParent(&form);
+    box->SetParent(&form);
+    bar->SetParent(&form);
+    tool->SetParent(bar);
     button->SetAction(checkIn);
     box->SetAction(connect);
     tool->SetAction(checkIn);
@@ -224,4 +230,12 @@ TEST_F(Actions, ControlsFollowTheirActionToo) {
     button->Click();
     tool->Click();
     EXPECT_EQ(runs, 2);
+
+    // Idle time updates the actions of what a form shows.
+    std::vector<std::string> updates;
+    checkIn->OnUpdate = [&](TObject*) { updates.push_back("checkIn"); };
+    connect->OnUpdate = [&](TObject*) { updates.push_back("connect"); };
+    box->SetVisible(false);
+    InitiateActions(&form);
+    EXPECT_EQ(updates, (std::vector<std::string>{"checkIn", "checkIn"}));
 }
