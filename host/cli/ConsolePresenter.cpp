@@ -137,7 +137,7 @@ int TConsolePresenter::MessageBox(const MSGBOXPARAMS& params) {
     std::vector<std::string> answer;
     if (Take(ekBox, {params.lpszText}, e)) {
         answer = e.Answer;
-        FOut << "  (expected) " << JoinWords(answer, 0) << "\n";
+        FOut << "  answered: " << JoinWords(answer, 0) << "\n";
     }
     for (;;) {
         if (answer.empty()) answer = Ask("message box \"" + params.lpszText + "\"", "box> ");
@@ -297,7 +297,10 @@ int TConsolePresenter::TrackPopupMenu(const TPopupMenuRequest& request) {
             if (c.Caption == "-" || !(SameText(RemoveAccelerators(c.Caption), want) || SameText(c.Name, want) ||
                                       MatchesPattern(RemoveAccelerators(c.Caption), want)))
                 continue;
-            if (c.Visible && c.Enabled) return c.Id;
+            if (c.Visible && c.Enabled) {
+                FOut << "  chose: " << RemoveAccelerators(c.Caption) << "\n";
+                return c.Id;
+            }
             problem = "the menu entry \"" + want + "\" is " + (c.Visible ? "disabled" : "hidden");
             break;
         }

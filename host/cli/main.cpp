@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
         }
     }
     SetCommandLineArgs(ideArgs);
+    // Line by line, so that the output interleaves with what libraries write to stderr.
+    std::cout << std::unitbuf;
 
     std::unique_ptr<TCommandSource> source;
     if (script.empty()) {

@@ -116,6 +116,7 @@ void TOpenProjectDialog::FillList() {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(FFolder, ec)) {
         const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;  // hidden, as the shell hides them
         if (e.is_directory(ec)) folders.push_back(name + "/");
         else if (MatchesAny(name, FFilter)) files.push_back(name);
     }
