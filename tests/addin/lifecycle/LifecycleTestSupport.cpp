@@ -41,6 +41,7 @@ int TFakeIDE::AddWizard(IOTAWizard* wizard) {
 void TFakeIDE::RemoveWizard(int index) {
     ++RemoveCalls;
     Wizards.at(static_cast<size_t>(index - 10)).Reset();
+    if (FailRemove) throw Exception("cannot remove the wizard");
 }
 
 int TFakeIDE::AddNotifier(IOTAIDENotifier*) { return -1; }

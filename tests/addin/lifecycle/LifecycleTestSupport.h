@@ -48,6 +48,8 @@ public:
     // The registered wizards by index; removed ones are empty.
     std::vector<TComPtr<IOTAWizard>> Wizards;
     int RemoveCalls = 0;
+    // RemoveWizard raises (after releasing the wizard).
+    bool FailRemove = false;
 
 private:
     std::string FBaseKey;

@@ -101,6 +101,17 @@ TEST_F(ExpertTest, EntryFailuresAreReportedAndLeaveNothingBehind) {
     }
 }
 
+TEST_F(ExpertTest, AFailingRemovalIsReportedAndNeverReachesTheIDE) {
+    RegisterExpert();
+    IDE->FailRemove = true;
+    EXPECT_NO_THROW(DoneExpert());
+    EXPECT_EQ(WizardIndex, -1);
+    EXPECT_EQ(GlobalConfig, nullptr);
+    EXPECT_EQ(ReportedExceptions(), (std::vector<std::string>{"Exception: cannot remove the wizard"}));
+    DoneExpert();
+    EXPECT_EQ(IDE->RemoveCalls, 1);
+}
+
 TEST_F(ExpertTest, TerminateWithoutWizardDoesNothing) {
     DoneExpert();
     EXPECT_EQ(IDE->RemoveCalls, 0);
