@@ -43,7 +43,7 @@ TComPtr<IInterface> NewCursorRecall(TCursor cursor);
 // and activates the window that was active before.
 TComPtr<IInterface> NewTaskWindowDisabler();
 
-class TCursorRecall : public TInterfaced<IInterface> {
+class TCursorRecall : public TInterfacedObject {
 public:
     explicit TCursorRecall(TCursor cursor);
     ~TCursorRecall() override;
@@ -53,7 +53,7 @@ private:
     TCursor FSavedCursor;
 };
 
-class TTaskWindowDisabler : public TInterfaced<IInterface> {
+class TTaskWindowDisabler : public TInterfacedObject {
 public:
     TTaskWindowDisabler();
     ~TTaskWindowDisabler() override;
