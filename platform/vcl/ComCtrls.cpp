@@ -216,10 +216,7 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
     SetControlStyle(style);
 }
 
-TToolBar::~TToolBar() {
-    for (TToolButton* b : FButtons) (void)b;
-    FButtons.clear();
-}
+TToolBar::~TToolBar() { FButtons.clear(); }
 
 void TToolBar::DeclareProperties(TPropertyBuilder<TToolBar>& p) {
     p.Property("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22);

@@ -1,5 +1,7 @@
 #include "vcl/ImgList.h"
 
+#include <map>
+
 #include "vcl/FormResource.h"
 
 QBR_IMPLEMENT_CLASS(TCustomImageList);
@@ -218,6 +220,63 @@ void TCustomImageList::WriteExtraProperties(std::vector<TDfmProperty>& props) co
     for (auto& d : data) {
         if (d.Name == "Data") props.push_back(TDfmProperty{"Bitmap", d.Value, 0});
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bitmap resources
+
+namespace {
+
+std::map<std::string, std::string>& BitmapResources() {
+    static std::map<std::string, std::string> map;
+    return map;
+}
+
+std::string CheckBoxPicture(bool checked, bool enabled) {
+    TBitmap b;
+    b.SetSize(13, 13);
+    const TColor frame = RGB(128, 128, 128);
+    const TColor inside = enabled ? clWhite : RGB(192, 192, 192);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 13; ++x) b.SetPixel(x, y, (x == 0 || y == 0 || x == 12 || y == 12) ? frame : inside);
+    if (checked) {
+        // A tick three pixels thick: down from (3, 5) to (5, 7), then up to (9, 3).
+        const int tops[] = {5, 6, 7, 6, 5, 4, 3};
+        for (int i = 0; i < 7; ++i)
+            for (int d = 0; d < 3; ++d) b.SetPixel(3 + i, tops[i] + d, clBlack);
+    }
+    return b.SaveToBmp();
+}
+
+void EnsureStandardPictures() {
+    static const bool done = [] {
+        auto& map = BitmapResources();
+        map.emplace("UNCHECKED", CheckBoxPicture(false, true));
+        map.emplace("CHECKED", CheckBoxPicture(true, true));
+        map.emplace("UNCHDISABLED", CheckBoxPicture(false, false));
+        map.emplace("CHDISABLED", CheckBoxPicture(true, false));
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+void RegisterBitmapResource(const std::string& name, std::string bmp) {
+    EnsureStandardPictures();
+    BitmapResources()[UpperCase(name)] = std::move(bmp);
+}
+
+bool HasBitmapResource(const std::string& name) {
+    EnsureStandardPictures();
+    return BitmapResources().count(UpperCase(name)) != 0;
+}
+
+void LoadBitmapResource(TBitmap* bitmap, const std::string& name) {
+    EnsureStandardPictures();
+    auto it = BitmapResources().find(UpperCase(name));
+    if (it == BitmapResources().end()) throw EInvalidGraphic("Resource " + name + " not found");
+    if (bitmap != nullptr) bitmap->LoadFromBmp(it->second);
 }
 
 QBR_IMPLEMENT_COMPONENT(TImageList);

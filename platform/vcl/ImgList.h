@@ -84,6 +84,17 @@ private:
     std::vector<std::unique_ptr<TImage>> FImages;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Bitmap resources: pictures a binary carries, found by name (letter case ignored).
+
+// Registers the bytes of a BMP file under a name; a second registration replaces the first.
+void RegisterBitmapResource(const std::string& name, std::string bmp);
+bool HasBitmapResource(const std::string& name);
+// Loads the named picture; raises EInvalidGraphic "Resource NAME not found" when there is none.
+// The four check-box pictures "UNCHECKED", "CHECKED", "UNCHDISABLED" and "CHDISABLED" (13 x 13:
+// grey frame, white or, disabled, light grey inside, black tick when checked) are always there.
+void LoadBitmapResource(TBitmap* bitmap, const std::string& name);
+
 class TImageList : public TCustomImageList {
     QBR_CLASS(TImageList, TCustomImageList)
 public:

@@ -177,7 +177,14 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(NextComm
 
 TMenuItem::~TMenuItem() {
     Destroying();
-    while (!FItems.empty()) delete FItems.back();
+    while (!FItems.empty()) {
+        TMenuItem* child = FItems.back();
+        // Another menu's tree placed here belongs to that menu: it only leaves.
+        if (child->FMenu != nullptr)
+            Delete(Count() - 1);
+        else
+            delete child;
+    }
     if (FParent != nullptr) FParent->Remove(this);
     FActionLink.reset();
 }
@@ -354,7 +361,13 @@ void TMenuItem::Remove(TMenuItem* item) {
 }
 
 void TMenuItem::Clear() {
-    while (!FItems.empty()) delete FItems.back();
+    while (!FItems.empty()) {
+        TMenuItem* child = FItems.back();
+        if (child->FMenu != nullptr)
+            Delete(Count() - 1);
+        else
+            delete child;
+    }
 }
 
 TMenuItem* TMenuItem::Find(const std::string& caption) const {
@@ -736,6 +749,9 @@ int TPopupMenu::Track(const TPoint& screenPos, UINT flags, HWND owner, const TRe
     TMenuItem* item = FindItem(id, fkCommand);
     if (item == nullptr) throw EMenuError("The pop-up menu has no entry " + std::to_string(id));
     OpenPathTo(Items(), item);
+    // The submenus' handlers may have rebuilt them.
+    item = FindItem(id, fkCommand);
+    if (item == nullptr) return 0;
     if (!item->Visible() || !item->Enabled() || item->IsLine() || item->Count() > 0) return 0;
     if (flags & TPM_RETURNCMD) return id;
     if (owner != nullptr) {

@@ -99,3 +99,50 @@ TEST(ImageLists, TheStripOfAFormTextComesBack) {
     EXPECT_EQ(copy->Pixel(1, 3, 2), RGB(10, 3, 2));
     EXPECT_TRUE(copy->IsTransparent(2, 15, 15));
 }
+
+TEST(BitmapResources, TheCheckBoxPicturesAreThereAndOthersCanBeAdded) {
+    struct Case {
+        const char* name;
+        TColor inside;
+        bool tick;
+    };
+    const Case cases[] = {{"UNCHECKED", clWhite, false},
+                          {"CHECKED", clWhite, true},
+                          {"UNCHDISABLED", RGB(192, 192, 192), false},
+                          {"chdisabled", RGB(192, 192, 192), true}};
+    for (const auto& c : cases) {
+        TBitmap b;
+        LoadBitmapResource(&b, c.name);
+        EXPECT_EQ(b.Width(), 13) << c.name;
+        EXPECT_EQ(b.Pixel(0, 0), RGB(128, 128, 128)) << c.name;
+        EXPECT_EQ(b.Pixel(12, 6), RGB(128, 128, 128)) << c.name;
+        EXPECT_EQ(b.Pixel(2, 2), c.inside) << c.name;
+        EXPECT_EQ(b.Pixel(5, 8) == clBlack, c.tick) << c.name;
+    }
+    // Centred on 15 x 15 with white transparent, as the virtual list's state images are made.
+    TImageList states(nullptr);
+    states.SetWidth(15);
+    states.SetHeight(15);
+    for (const auto& c : cases) {
+        TBitmap pic;
+        LoadBitmapResource(&pic, c.name);
+        TBitmap cell;
+        cell.SetSize(15, 15);
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x) cell.SetPixel(x + 1, y + 1, pic.Pixel(x, y));
+        states.AddMasked(&cell, clWhite);
+    }
+    EXPECT_EQ(states.Count(), 4);
+    EXPECT_TRUE(states.IsTransparent(0, 0, 0));
+    EXPECT_TRUE(states.IsTransparent(0, 3, 3));  // the white inside shows the row behind it
+    EXPECT_FALSE(states.IsTransparent(2, 3, 3));
+
+    EXPECT_THROW(LoadBitmapResource(nullptr, "QBRLOGO"), EInvalidGraphic);
+    TBitmap logo;
+    logo.SetSize(2, 1);
+    RegisterBitmapResource("QbrLogo", logo.SaveToBmp());
+    EXPECT_TRUE(HasBitmapResource("QBRLOGO"));
+    TBitmap read;
+    LoadBitmapResource(&read, "qbrlogo");
+    EXPECT_EQ(read.Width(), 2);
+}

@@ -459,3 +459,33 @@ end
     EXPECT_NE(text.find("object QBRMnuCheckIn: TMenuItem"), std::string::npos);
     EXPECT_NE(text.find("Action = acGetCurrnetFile"), std::string::npos);
 }
+
+TEST(MainMenus, APopupMenusTreeInsertedIntoTheBarLeavesWithItsMenu) {
+    TComponent ide(nullptr);
+    auto* mainMenu = new TMainMenu(&ide);
+    TMenuItem* tools = NewItem(&ide, "&Tools", "ToolsMenu");
+    TMenuItem* help = NewItem(&ide, "&Help", "HelpMenu");
+    mainMenu->Items()->Add({tools, help});
+
+    auto module = std::make_unique<TComponent>(nullptr);
+    auto* popup = new TPopupMenu(module.get());
+    popup->Items()->Add(NewItem(module.get(), "Check &In...", "QBRMnuCheckIn"));
+    popup->Items()->SetCaption("S&ource Control");
+    popup->Items()->SetName("QBRMnu");
+    mainMenu->Items()->Insert(tools->MenuIndex() + 1, popup->Items());
+    EXPECT_EQ(mainMenu->Items()->Items(1), popup->Items());
+    EXPECT_EQ(mainMenu->Items()->FindByName("QBRMnuCheckIn")->GetParentMenu(), mainMenu);
+    EXPECT_EQ(DescribeMenu(mainMenu->Items()), "&Tools\nS&ource Control >\n  Check &In...\n&Help\n");
+
+    module.reset();
+    EXPECT_EQ(mainMenu->Items()->Count(), 2);
+
+    // The other way round: the bar goes first and the tree only leaves it.
+    module = std::make_unique<TComponent>(nullptr);
+    popup = new TPopupMenu(module.get());
+    popup->Items()->Add(NewItem(module.get(), "&Get", "QBRMnuGet"));
+    mainMenu->Items()->Add(popup->Items());
+    delete mainMenu;
+    EXPECT_EQ(popup->Items()->Parent(), nullptr);
+    EXPECT_EQ(popup->Items()->Count(), 1);
+}
