@@ -248,7 +248,9 @@ void THostFormEditor::Build(const TDfmObject& tree) {
     if (dynamic_cast<TCustomForm*>(FRoot.get()) == nullptr) {
         // A data module is designed in a frame that stands where the module's text puts it.
         FFrame = std::make_unique<TForm>(nullptr);
-        FFrame->SetBounds(FormLeft(), FormTop(), 215, 150);
+        const TDfmProperty* l = tree.FindProperty("Left");
+        const TDfmProperty* t = tree.FindProperty("Top");
+        FFrame->SetBounds(l ? static_cast<int>(l->Value.Int) : 0, t ? static_cast<int>(t->Value.Int) : 0, 215, 150);
     }
     std::vector<std::string> kept;
     for (const auto& n : FSelection)

@@ -99,6 +99,8 @@ THostIDE::~THostIDE() {
     }
     FModuleIntfs.clear();
     FModules.clear();
+    for (HWND frame : FPlainFrames)
+        if (IsWindow(frame)) DestroyWindow(frame);
     if (BorlandIDEServices == FServices.Get()) BorlandIDEServices = nullptr;
     if (ToolServices == FToolServices.get()) ToolServices = nullptr;
     TDesignComponent::GlobalLookup = nullptr;
@@ -698,10 +700,12 @@ THostProjectGroup* THostIDE::OpenProjectGroup(const std::string& name) {
 
 bool THostIDE::CloseModule(THostModule* module, bool force) {
     if (module == nullptr || !module->IsOpen()) return false;
+    TComPtr<IOTAModule> keep(module->ModuleIntf());  // closing its projects may close a group
     if (auto* g = dynamic_cast<THostProjectGroup*>(module)) {
         for (const auto& p : g->ProjectFiles())
             if (THostProject* project = FindProject(p))
                 if (!CloseModule(project, force)) return false;
+        if (!module->IsOpen()) return true;
     }
     if (auto* p = dynamic_cast<THostProject*>(module)) {
         // The project's files close with it, unless another open project lists them too.
@@ -725,7 +729,6 @@ bool THostIDE::CloseModule(THostModule* module, bool force) {
     const bool project = dynamic_cast<THostProject*>(module) != nullptr;
     NotifyOldFile(project ? fnProjectClosing : fnFileClosing, fileName);
     if (FUI) FUI->ModuleClosing(module);
-    TComPtr<IOTAModule> keep(module->ModuleIntf());
     module->NotifyDestroyed();
     module->NotifyOld(ncModuleDeleted);
     THostProjectGroup* group = ProjectGroup();
@@ -756,11 +759,11 @@ bool THostIDE::SaveModule(THostModule* module, bool forceSave) {
     for (THostEditor* e : module->FEditors)
         if (forceSave || e->IsEditorModified() || !FileExists(e->EditorFileName())) files.push_back(e);
     if (files.empty()) return true;
-    for (THostEditor* e : files)
-        if (FileExists(e->EditorFileName()) && !module->AskCheckOverwrite()) {
-            LogEvent("Save refused: " + module->ModuleFileName());
-            return false;
-        }
+    const bool overwrites = std::any_of(files.begin(), files.end(), [](THostEditor* e) { return FileExists(e->EditorFileName()); });
+    if (overwrites && !module->AskCheckOverwrite()) {
+        LogEvent("Save refused: " + module->ModuleFileName());
+        return false;
+    }
     module->NotifyBeforeSave();
     module->NotifyOld(ncBeforeSave);
     for (THostEditor* e : files) {

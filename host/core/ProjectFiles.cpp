@@ -130,7 +130,9 @@ TDelphiClause FindClause(const std::string& fileName, const std::string& t, cons
             ++pos;
         }
     }
-    throw EProjectFileError(fileName + " has no " + keyword + " clause");
+    TDelphiClause none;
+    none.Start = none.End = std::string::npos;  // a program may do without the clause
+    return none;
 }
 
 std::string DelphiKeyword(TProjectKind kind) { return kind == pkDelphiPackage ? "contains" : "uses"; }
@@ -271,6 +273,21 @@ std::string WriteProjectUnits(const std::string& projectFileName, const std::str
         for (const auto& e : clause.Entries)
             if (e.Path.empty()) entries.push_back(e.Name);
         for (const auto& u : units) entries.push_back(EntryText(projectFileName, u));
+        if (clause.Start == std::string::npos) {
+            if (entries.empty()) return text;
+            // the clause goes after the heading ("program X;")
+            size_t heading = text.find(';');
+            if (heading == std::string::npos) throw EProjectFileError(projectFileName + " has no heading");
+            std::string clauseText = eol + eol + DelphiKeyword(kind);
+            for (size_t i = 0; i < entries.size(); ++i)
+                clauseText += eol + "  " + entries[i] + (i + 1 < entries.size() ? "," : ";");
+            return text.substr(0, heading + 1) + clauseText + text.substr(heading + 1);
+        }
+        if (entries.empty()) {
+            // no units left: the keyword goes with them
+            size_t keywordStart = clause.Start - DelphiKeyword(kind).size();
+            return text.substr(0, keywordStart) + text.substr(clause.End + 1);
+        }
         std::string body;
         for (size_t i = 0; i < entries.size(); ++i) body += eol + "  " + entries[i] + (i + 1 < entries.size() ? "," : "");
         return text.substr(0, clause.Start) + body + text.substr(clause.End);
