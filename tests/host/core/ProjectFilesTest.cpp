@@ -45,7 +45,8 @@ TEST(ProjectFiles, PackagesListTheirUnitsUnderContains) {
     // and the clause comes back after the heading
     text = WriteProjectUnits("/p/Pkg.dpk", text, units);
     EXPECT_EQ(ReadProjectUnits("/p/Pkg.dpk", text), units);
-    EXPECT_EQ(text.substr(0, 30), "package Pkg;\n\ncontains\n  PkgReg") << text;
+    const std::string head = "package Pkg;\n\ncontains\n  PkgReg in 'PkgReg.pas';\n";
+    EXPECT_EQ(text.substr(0, head.size()), head);
 }
 
 TEST(ProjectFiles, CppBuilderProjects) {
