@@ -1,0 +1,68 @@
+// The whole road as a person takes it: qbr-setup prepares the environment, qbr-ide starts on the
+// sample project and plays a script.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/TestSupport.h"
+
+#if defined(QBR_IDE) && defined(QBR_SETUP)
+namespace {
+
+class CommandLineIdeTest : public qbrtest::PrefixTest {
+protected:
+    // Runs a command line (paths of the build and the test's folders only) and answers its exit
+    // status; the output goes to Output().
+    int Run(const std::string& commandLine) {
+        const int status = std::system((commandLine + " > '" + Work() + "/out.txt' 2>&1").c_str());
+        FOutput = qbrtest::ReadFile(Work() + "/out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Output() const { return FOutput; }
+
+private:
+    std::string FOutput;
+};
+
+TEST_F(CommandLineIdeTest, StartsQuestionedOrSwitchedOff) {
+    ASSERT_EQ(Run(std::string("'") + QBR_SETUP + "' --no-localscc --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
+    qbrtest::WriteFile(Work() + "/options.reg",
+                       "Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Options]\n"
+                       "\"ShowDisableMessage\"=dword:00000001\n");
+    const std::string reg = std::string(QBR_SETUP).substr(0, std::string(QBR_SETUP).rfind('/')) + "/qbr-reg";
+    ASSERT_EQ(Run("'" + reg + "' import '" + Work() + "/options.reg'"), 0) << Output();
+
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* switches;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"asked, kept", "answer no\nshow addins\nquit\n", "", true},
+        {"asked, disabled", "answer yes\nshow addins\nquit\n", "", true},
+        {"switched off", "show addins\nquit\n", " -- -QbrOff", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qbrtest::WriteFile(Work() + "/script.qbr", c.script);
+        ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + Work() + "/script.qbr' '" + QBR_EXAMPLES +
+                      "/DelphiDemo/Project1.dpr'" + c.switches),
+                  0)
+            << Output();
+        const bool asked =
+            Output().find("\"Would you like to disable Quillbridge in this session?\" [Yes, No*]") != std::string::npos;
+        EXPECT_EQ(asked, c.asked) << Output();
+        EXPECT_NE(Output().find("AddWizard(Brenwick.Quillcore)"), std::string::npos) << Output();
+        EXPECT_NE(Output().find("wizards: 1"), std::string::npos) << Output();
+        EXPECT_NE(Output().find("RemoveWizard("), std::string::npos) << Output();
+        EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+    }
+}
+
+}  // namespace
+#endif
