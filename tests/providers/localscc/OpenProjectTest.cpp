@@ -1,4 +1,5 @@
 // Initializing, opening and closing projects, and the input they refuse.
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -26,6 +27,16 @@ TEST(LocalSccInitialize, ReportsNameCapabilitiesAndComments) {
     EXPECT_GT(cl, 0);
     EXPECT_EQ(SccGetVersion() >> 16, 1);
     EXPECT_EQ(SccUninitialize(ctx), SCC_OK);
+}
+
+TEST(LocalSccLibrary, ExportsTheEntryPointsByTheirPlainNames) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    void* lib = dlopen((self + "/liblocalscc.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (const char* name : SccEntryPointNames) EXPECT_NE(dlsym(lib, name), nullptr) << name;
+    // The engine stays inside.
+    EXPECT_EQ(dlsym(lib, "_ZN11TRepository4OpenERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEb"), nullptr);
+    dlclose(lib);
 }
 
 class LocalSccOpen : public LocalSccTest {};
