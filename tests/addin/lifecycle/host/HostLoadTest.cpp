@@ -37,12 +37,6 @@ protected:
         ide.OpenProject(ParamStr(1));
     }
 
-    // Closes the sample project, then shuts the IDE down.
-    static void Stop(THostIDE& ide) {
-        if (THostProject* project = ide.ActiveProject()) ide.CloseModule(project, true);
-        ide.Shutdown();
-    }
-
     static std::vector<std::string> Exceptions() {
         std::vector<std::string> out;
         for (const auto& e : Application->Exceptions()) out.push_back(e.ClassName + ": " + e.Message);
@@ -61,7 +55,7 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
         EXPECT_EQ(ide.Wizards()[0]->GetIDString(), "Brenwick.Quillcore");
         EXPECT_TRUE(MutexExists("QBRD6"));
         EXPECT_FALSE(MutexExists("QBRC6"));
-        Stop(ide);
+        ide.Shutdown();
         EXPECT_EQ(ide.WizardCount(), 0);
         EXPECT_EQ(ide.IDENotifierCount(), 0);
         EXPECT_EQ(ide.OldNotifierCount(), 0);
@@ -77,7 +71,7 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
     THostIDE again;
     Start(again);
     EXPECT_EQ(again.WizardCount(), 1);
-    Stop(again);
+    again.Shutdown();
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
 }
 
@@ -87,7 +81,7 @@ TEST_F(HostLoadTest, EachKindOfIdeHasItsOwnMutex) {
     EXPECT_EQ(ide.WizardCount(), 1);
     EXPECT_TRUE(MutexExists("QBRC6"));
     EXPECT_FALSE(MutexExists("QBRD6"));
-    Stop(ide);
+    ide.Shutdown();
 }
 
 TEST_F(HostLoadTest, QbrOffStartsNothingButTheSettingsAndAsksNothing) {
@@ -106,7 +100,7 @@ TEST_F(HostLoadTest, QbrOffStartsNothingButTheSettingsAndAsksNothing) {
     EXPECT_EQ(ide.OldNotifierCount(), 0);
     EXPECT_TRUE(ide.KeyBindings().empty());
     EXPECT_TRUE(MutexExists("QBRD6"));
-    Stop(ide);
+    ide.Shutdown();
     Presenter.Verify();
     ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
     EXPECT_EQ(reg.ReadInteger("ShowDisableMessage"), 1) << "the settings survive the disabled run";
@@ -151,7 +145,7 @@ TEST_F(HostLoadTest, TheStartUpQuestion) {
         EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), MB_ICONQUESTION | MB_YESNO);
         EXPECT_EQ(style & MB_HELP, 0u);
         EXPECT_EQ(ide.WizardCount(), 1);
-        Stop(ide);
+        ide.Shutdown();
         EXPECT_EQ(ide.WizardCount(), 0);
     }
     EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
