@@ -116,7 +116,9 @@ void TPersistentConfig::Finalize() noexcept {
 
 void TPersistentConfig::LoadProperties() {
     const std::vector<const TPropInfo*> props = GetPropList(this);
-    FDefaults.assign(props.size(), TDefaultValue{});
+    // Resized, not cleared: a property whose value cannot be read again keeps what was last
+    // loaded, so a later save does not count it as changed.
+    FDefaults.resize(props.size());
     for (size_t i = 0; i < props.size(); ++i) {
         const TPropInfo& prop = *props[i];
         QBR_ASSERT(prop.IsReadable() && prop.IsWritable(), ClassName() + "." + prop.Name + " is read only");

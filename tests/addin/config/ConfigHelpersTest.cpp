@@ -299,6 +299,23 @@ TEST_F(PersistentConfigTest, LoadPropertiesReadsAgain) {
     EXPECT_EQ(ValueNames(HKEY_CURRENT_USER, SampleKey).size(), 1u);
 }
 
+TEST_F(PersistentConfigTest, AValueThatTurnsBadBeforeAReloadIsNotWrittenOver) {
+    PutInteger(HKEY_CURRENT_USER, SampleKey, "Count", 12);
+    PutString(HKEY_CURRENT_USER, SampleKey, "Title", "Mine");
+    {
+        TQBRSampleConfig cfg;
+        PutString(HKEY_CURRENT_USER, SampleKey, "Count", "twelve");
+        PutInteger(HKEY_CURRENT_USER, SampleKey, "Title", 4);
+        cfg.LoadProperties();
+        EXPECT_EQ(cfg.Count, 12);  // what was loaded before
+        EXPECT_EQ(cfg.Title, "Mine");
+        cfg.SaveProperties();
+    }
+    // Unchanged since they were loaded, so neither is written over.
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, SampleKey, "Count"), "twelve");
+    EXPECT_EQ(GetInteger(HKEY_CURRENT_USER, SampleKey, "Title"), 4);
+}
+
 TEST_F(PersistentConfigTest, APropertyWithoutGetterOrSetterFailsTheConstruction) {
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[] { TQBRBrokenConfig cfg; }, "TQBRBrokenConfig.Size is read only"},
