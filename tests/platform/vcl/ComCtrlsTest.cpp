@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/FormResource.h"
 #include "vcl/Forms.h"
 #include "vcl/Presenter.h"
 #include "win/Keyboard.h"
@@ -575,4 +576,93 @@ TEST(Animations, PlayOnlyWithSomethingToPlay) {
     EXPECT_EQ(TTextRenderer::RenderControl(ani), "TAnimate = \"aviCopyFile\" (playing)\n");
     ani.Stop();
     EXPECT_FALSE(ani.Active());
+}
+
+TEST(CommonControlForms, CollectionsAndReferencesReadFromAFormText) {
+    TDfmObject tree = ParseDfm(R"(object FrmItemList: TForm
+  object pgcOptions: TPageControl
+    ActivePage = tabsAdvanced
+    object tabsGeneral: TTabSheet
+      Caption = 'General'
+      object hkeyOperation: THotKey
+        HotKey = 0
+        InvalidKeys = [hcNone, hcShift]
+        Modifiers = []
+      end
+    end
+    object tabsAdvanced: TTabSheet
+      Caption = 'Advanced'
+    end
+  end
+  object lvFileList: TListView
+    Columns = <
+      item
+        Caption = 'Name'
+        Width = 225
+      end
+      item
+        Caption = 'Status'
+        Width = 120
+      end>
+    HideSelection = False
+    MultiSelect = True
+    RowSelect = True
+    SmallImages = imglImages
+    ViewStyle = vsReport
+  end
+  object sbStatus: TStatusBar
+    Panels = <
+      item
+        Width = 100
+      end
+      item
+        Style = psOwnerDraw
+        Width = 153
+      end>
+    SimplePanel = False
+  end
+  object imglImages: TImageList
+  end
+  object tbMain: TToolBar
+    Images = imglImages
+    object tbGet: TToolButton
+      Left = 0
+      ImageIndex = 0
+    end
+    object tbCheckOut: TToolButton
+      Left = 23
+      ImageIndex = 1
+    end
+  end
+  object aniCopying: TAnimate
+    CommonAVI = aviCopyFiles
+  end
+end
+)");
+    TDfmLoader loader;
+    std::unique_ptr<TComponent> form(loader.Load(tree, nullptr));
+    ASSERT_NE(form, nullptr);
+    auto* lv = dynamic_cast<TListView*>(form->FindComponent("lvFileList"));
+    ASSERT_NE(lv, nullptr);
+    ASSERT_EQ(lv->Columns()->Count(), 2);
+    EXPECT_EQ(lv->Column(1)->Width(), 120);
+    EXPECT_EQ(lv->SmallImages(), form->FindComponent("imglImages"));
+    EXPECT_FALSE(lv->HideSelection());
+    auto* sb = dynamic_cast<TStatusBar*>(form->FindComponent("sbStatus"));
+    ASSERT_EQ(sb->Panels()->Count(), 2);
+    EXPECT_EQ(sb->Panels()->Items(1)->Style(), psOwnerDraw);
+    auto* pc = dynamic_cast<TPageControl*>(form->FindComponent("pgcOptions"));
+    EXPECT_EQ(pc->PageCount(), 2);
+    EXPECT_EQ(pc->ActivePage(), form->FindComponent("tabsAdvanced"));
+    auto* hk = dynamic_cast<THotKey*>(form->FindComponent("hkeyOperation"));
+    EXPECT_EQ(hk->HotKey(), 0);
+    EXPECT_EQ(hk->Modifiers().Bits(), 0u);
+    auto* bar = dynamic_cast<TToolBar*>(form->FindComponent("tbMain"));
+    ASSERT_EQ(bar->ButtonCount(), 2);
+    EXPECT_EQ(bar->Buttons(0)->Name(), "tbGet");
+    EXPECT_EQ(dynamic_cast<TAnimate*>(form->FindComponent("aniCopying"))->CommonAVI(), aviCopyFiles);
+    // And back to text.
+    std::string text = WriteDfm(ComponentToDfm(form.get()));
+    EXPECT_NE(text.find("Style = psOwnerDraw"), std::string::npos);
+    EXPECT_NE(text.find("object tbCheckOut: TToolButton"), std::string::npos);
 }
