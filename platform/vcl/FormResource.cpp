@@ -305,7 +305,8 @@ private:
             // $FFFFFFFF is how 32-bit values like clNone and $80000000 appear; keep them as the
             // signed values the properties hold.
             int64_t sv = digits <= 8 ? static_cast<int32_t>(static_cast<uint32_t>(value)) : static_cast<int64_t>(value);
-            v.Int = negative ? -sv : sv;
+            // Negated as unsigned: -$8000000000000000 is the smallest Int64, not an overflow.
+            v.Int = negative ? static_cast<int64_t>(0 - static_cast<uint64_t>(sv)) : sv;
             return v;
         }
         size_t start = FPos;

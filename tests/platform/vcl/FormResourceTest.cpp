@@ -60,6 +60,7 @@ TEST(DfmParser, ReadsEveryKindOfValue) {
         {"$FFFFFFFF", TDfmValue::Integer(-1)},
         {"$1FFFFFFF", TDfmValue::Integer(0x1FFFFFFF)},
         {"-9223372036854775808", TDfmValue::Integer(INT64_MIN)},
+        {"-$8000000000000000", TDfmValue::Integer(INT64_MIN)},
         {"1.5", floatValue},
         {"-2.5E3", exponent},
         {"0.75s", single},
