@@ -18,12 +18,16 @@ TIdeWindows::TIdeWindows(TIdeKind kind, TComponent* owner) : FKind(kind), FOwner
 }
 
 TIdeWindows::~TIdeWindows() {
-    for (TTypeLibEditForm* f : FTypeLibs) delete f;
+    // Windows going away activate others: nobody is told any more.
+    OnDocumentActivated = nullptr;
+    OnDocumentEdited = nullptr;
     for (TEditWindow* w : FEditWindows) {
         w->OnWindowActivated = nullptr;
         w->OnDocumentShown = nullptr;
-        delete w;
+        w->EditControl()->OnChange = nullptr;
     }
+    for (TTypeLibEditForm* f : FTypeLibs) delete f;
+    for (TEditWindow* w : FEditWindows) delete w;
     delete FMessageView;
     delete FProjectManager;
     if (Application->MainForm() == FMainForm) Application->SetMainForm(nullptr);

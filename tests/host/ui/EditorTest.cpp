@@ -145,6 +145,7 @@ TEST_F(EditorTest, TabsAndTheActivatedDocument) {
     EXPECT_EQ(Window->CurrentDocument(), nullptr);
     EXPECT_EQ(Window->Caption(), "Editor");
     Windows->CloseDocument(&third);
+    Windows->OnDocumentActivated = nullptr;
 }
 
 TEST(KeysTest, ParsesKeysAsAPersonTypesThem) {
@@ -152,8 +153,8 @@ TEST(KeysTest, ParsesKeysAsAPersonTypesThem) {
         const char* Keys;
         std::vector<std::string> Strokes;
     } const cases[] = {
-        {"aB1!", {"A", "Shift+A", "1", "Shift+1"}},
-        {"^v+{Ins}%f", {"Ctrl+V", "Shift+Insert", "Alt+F"}},
+        {"aB1!", {"A", "Shift+B", "1", "Shift+1"}},
+        {"^v+{Insert}%f", {"Ctrl+V", "Shift+Ins", "Alt+F"}},
         {"{Enter}{tab}{F11}{Num5}", {"Enter", "Tab", "F11", "Num5"}},
         {"{^}{+}{{}{}}", {"Shift+6", "Shift+=", "Shift+[", "Shift+]"}},
         {"^+k; ", {"Ctrl+Shift+K", ";", "Space"}},

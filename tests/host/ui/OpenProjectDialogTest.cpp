@@ -97,7 +97,8 @@ TEST_F(OpenProjectTest, AMissingFileIsRefusedAndTheDialogStays) {
 TEST_F(OpenProjectTest, CBuilderListsItsOwnProjects) {
     qbrtest::WriteFile(Work() + "/Cpp/Project1.bpr", "<PROJECT/>");
     qbrtest::WriteFile(Work() + "/Cpp/Project2.dpr", "program Project2;");
-    TIdeWindows cpp(idkCBuilder);
+    TComponent owner(nullptr);  // a second IDE's windows, beside the first
+    TIdeWindows cpp(idkCBuilder, &owner);
     Person.ExpectModal("Open Project", [&](TCustomForm& form) {
         auto& d = static_cast<TOpenProjectDialog&>(form);
         EXPECT_EQ(d.FileList()->Items()->CommaText(), "Project1.bpr");
