@@ -381,6 +381,7 @@ void TBitmap::LoadFromBmp(const std::string& b) {
         bad("unknown header");
     }
     bool topDown = height < 0;
+    if (height == INT32_MIN) bad("bad size");  // has no positive counterpart
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > 32768 || height > 32768) bad("bad size");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) bad(std::to_string(bits) + " bits per pixel");

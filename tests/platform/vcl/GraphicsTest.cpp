@@ -299,6 +299,7 @@ TEST(Bitmaps, BadFilesAreRefusedCleanly) {
         {"unsupported depth", MakeBmp(16, 1, 1, std::string(4, '\0'), 0)},
         {"huge size", MakeBmp(24, 100000, 100000, "", 0)},
         {"zero width", MakeBmp(24, 0, 1, "", 0)},
+        {"smallest top-down height", MakeBmp(24, 1, INT32_MIN, std::string(4, '\0'), 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
