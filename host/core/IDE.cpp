@@ -472,7 +472,8 @@ TComponent* THostIDE::FindGlobalComponent(const std::string& name) const {
     std::string rootName = name.substr(0, dot);
     for (THostModule* m : FModules) {
         THostFormEditor* fe = m->FormEditor();
-        if (fe == nullptr || fe->Root() == nullptr || !SameText(fe->Root()->Name(), rootName)) continue;
+        if (fe == nullptr || fe->Root() == nullptr || fe->Root() == FClosingRoot || !SameText(fe->Root()->Name(), rootName))
+            continue;
         if (dot == std::string::npos) return fe->Root();
         return fe->Root()->FindComponent(name.substr(dot + 1));
     }
@@ -510,6 +511,45 @@ std::string THostIDE::DependentOf(TComponent* root) const {
             return c->Name() + " (" + m->ModuleFileName() + ")";
     }
     return "";
+}
+
+namespace {
+
+bool NamesRoot(const TDfmObject& tree, const std::string& rootName) {
+    bool found = false;
+    const std::string prefix = UpperCase(rootName) + ".";
+    tree.ForEach([&](const TDfmObject& node) {
+        for (const auto& p : node.Properties)
+            if (p.Value.Kind == TDfmValue::dvIdent && UpperCase(p.Value.Str).rfind(prefix, 0) == 0) found = true;
+    });
+    return found;
+}
+
+}  // namespace
+
+void THostIDE::ReleaseReferencesTo(THostFormEditor* editor) {
+    if (editor == nullptr || editor->Root() == nullptr) return;
+    FClosingRoot = editor->Root();
+    try {
+        ResolveReferencesTo(editor);
+    } catch (...) {
+        FClosingRoot = nullptr;
+        throw;
+    }
+    FClosingRoot = nullptr;
+}
+
+void THostIDE::ResolveReferencesTo(THostFormEditor* editor) {
+    if (editor == nullptr || editor->Root() == nullptr) return;
+    for (THostModule* m : FModules) {
+        THostFormEditor* fe = m->FormEditor();
+        if (fe == nullptr || fe == editor || !NamesRoot(fe->Tree(), editor->Root()->Name())) continue;
+        try {
+            fe->RebuildRoot();
+        } catch (const Exception& e) {
+            AddTitleMessage("Cannot read " + fe->EditorFileName() + " again: " + e.Message(), "Designer");
+        }
+    }
 }
 
 namespace {
@@ -605,6 +645,7 @@ THostModule* THostIDE::OpenFile(const std::string& name) {
         Unregister(module);
         throw;
     }
+    if (THostFormEditor* fe = module->FormEditor()) ResolveReferencesTo(fe);
     NotifyOldFile(fnFileOpened, moduleFile);
     NotifyFile(ofnFileOpened, moduleFile);
     if (FUI && module->Kind() == mkTypeLibrary) FUI->ShowTypeLibrary(module);
@@ -729,6 +770,7 @@ bool THostIDE::CloseModule(THostModule* module, bool force) {
     const bool project = dynamic_cast<THostProject*>(module) != nullptr;
     NotifyOldFile(project ? fnProjectClosing : fnFileClosing, fileName);
     if (FUI) FUI->ModuleClosing(module);
+    ReleaseReferencesTo(module->FormEditor());
     module->NotifyDestroyed();
     module->NotifyOld(ncModuleDeleted);
     THostProjectGroup* group = ProjectGroup();

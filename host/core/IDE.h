@@ -526,6 +526,12 @@ public:
     THostFormEditor* FindFormEditorOfClass(const std::string& className) const;
     // The ancestor class of a form class, from the unit that declares it.
     std::string AncestorOf(const std::string& className) const;
+    // Builds again the other open forms whose texts name components of root (references that
+    // could not be resolved while root was not open).
+    void ResolveReferencesTo(THostFormEditor* editor);
+    // Builds again the other open forms that refer to the form, as if it were closed already, so
+    // that none keeps a pointer into it when it goes.
+    void ReleaseReferencesTo(THostFormEditor* editor);
     // Whether another open form depends on root (inherits from it or refers to its components).
     std::string DependentOf(TComponent* root) const;
 
@@ -595,6 +601,7 @@ private:
     std::unique_ptr<TIToolServices> FToolServices;
     bool FControlsLocked = false;
     int FRefusedKeys = 0;
+    TComponent* FClosingRoot = nullptr;  // not found by name while it is being closed
     std::map<THostSourceEditor*, HWND> FEditControls;
     std::vector<HWND> FPlainFrames;  // stand-in editor windows without a UI
 };

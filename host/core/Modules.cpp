@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/IDE.h"
+#include "vcl/Dialogs.h"
 
 namespace {
 
@@ -224,8 +225,16 @@ THostModuleInterface* THostModule::ModuleInterface() {
 template <class I>
 bool THostModuleObject<I>::Save(bool changeName, bool forceSave) {
     if (!FOpen) return false;
-    if (changeName) throw EHostError("Saving " + FFileName + " under a new name needs the name (use the IDE's Save As)");
-    return FIDE.SaveModule(this, forceSave);
+    if (!changeName) return FIDE.SaveModule(this, forceSave);
+    // The user names the new file in the IDE's Save As dialog; Cancel saves nothing.
+    TSaveDialog dialog(nullptr);
+    dialog.SetTitle("Save " + ExtractFileName(FFileName) + " As");
+    dialog.SetFileName(FFileName);
+    dialog.SetInitialDir(ExtractFileDir(FFileName));
+    dialog.SetDefaultExt(ExtractFileExt(FFileName));
+    if (!dialog.Execute()) return false;
+    FIDE.SaveModuleAs(this, dialog.FileName());
+    return true;
 }
 
 template <class I>

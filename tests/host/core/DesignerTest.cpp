@@ -66,8 +66,8 @@ TEST_F(Designer, AnInheritedFormOpensItsAncestorAndDescendsFromIt) {
 }
 
 TEST_F(Designer, ReferencesToAnotherFormAreLinkableAndMakeItDepend) {
-    Driver.OpenFile("DataMod.pas");
     Driver.OpenFile("Unit1.pas");
+    Driver.OpenFile("DataMod.pas");  // after the form that refers to it
     TComponent* dm = Form("DataMod.pas")->Root();
     TComponent* form1 = Form("Unit1.pas")->Root();
     auto* list = dynamic_cast<TListView*>(form1->FindComponent("ListView1"));
@@ -81,25 +81,40 @@ TEST_F(Designer, ReferencesToAnotherFormAreLinkableAndMakeItDepend) {
     EXPECT_TRUE(designer->IsComponentLinkable(dm->FindComponent("ActionList1")));
     EXPECT_FALSE(designer->IsComponentLinkable(form1->FindComponent("Edit1")));
     EXPECT_FALSE(designer->IsComponentLinkable(nullptr));
+    // closing the data module leaves no stale reference (the form is read again without it);
+    // opening it again links again
+    Driver.Close("DataMod.pas", true);
+    list = dynamic_cast<TListView*>(Form("Unit1.pas")->Root()->FindComponent("ListView1"));
+    EXPECT_EQ(GetObjectProp(list, *GetPropInfo(list, "SmallImages")), nullptr);
+    Driver.OpenFile("DataMod.pas");
+    dm = Form("DataMod.pas")->Root();
+    list = dynamic_cast<TListView*>(Form("Unit1.pas")->Root()->FindComponent("ListView1"));
+    EXPECT_EQ(GetObjectProp(list, *GetPropInfo(list, "SmallImages")), dm->FindComponent("ImageList1"));
     // a data module is designed in a frame of its own
     EXPECT_EQ(Form("DataMod.pas")->GetFormDesigner()->GetForm()->Left(), 285);
 }
 
-TEST_F(Designer, UnknownClassesPublishTheirReferencesAsTheyAreNow) {
+TEST_F(Designer, UnknownClassesPublishTheirReferences) {
     WriteDataForms();
     Driver.OpenFile("Customer.pas");  // the data module is not open yet
-    auto* source = dynamic_cast<TDesignComponent*>(Form("Customer.pas")->Root()->FindComponent("DataSource1"));
-    ASSERT_NE(source, nullptr);
-    const TPropInfo* dataSet = GetPropInfo(source, "DataSet");
-    ASSERT_NE(dataSet, nullptr);
-    EXPECT_EQ(dataSet->Kind, tkClass);
-    EXPECT_EQ(GetObjectProp(source, *dataSet), nullptr);
+    auto dataSet = [&]() -> TObject* {
+        auto* source = dynamic_cast<TDesignComponent*>(Form("Customer.pas")->Root()->FindComponent("DataSource1"));
+        EXPECT_NE(source, nullptr);
+        const TPropInfo* prop = source ? GetPropInfo(source, "DataSet") : nullptr;
+        EXPECT_TRUE(prop && prop->Kind == tkClass);
+        return prop ? GetObjectProp(source, *prop) : nullptr;
+    };
+    EXPECT_EQ(dataSet(), nullptr);
     Driver.OpenFile("Orders.pas");
     TComponent* orders = Form("Orders.pas")->Root();
-    EXPECT_EQ(GetObjectProp(source, *dataSet), orders->FindComponent("Table1"));
+    EXPECT_EQ(dataSet(), orders->FindComponent("Table1"));
     EXPECT_EQ(Ide.DependentOf(orders), "CustomerForm (" + Demo("Customer.pas") + ")");
     Driver.Close("Orders.pas", true);
-    EXPECT_EQ(GetObjectProp(source, *dataSet), nullptr);  // no stale pointer
+    EXPECT_EQ(dataSet(), nullptr);
+    // the component's own data is written back as it was read
+    Driver.ChangeForm("Customer.pas", "", "Caption", "'Customers'");
+    Driver.Save("Customer.pas");
+    EXPECT_NE(qbrtest::ReadFile(Demo("Customer.dfm")).find("DataSet = OrdersData.Table1"), std::string::npos);
 }
 
 TEST_F(Designer, ReloadIsRefusedWhileAnotherOpenFormDependsOnTheForm) {

@@ -1,6 +1,7 @@
 // Modules of every kind as the services hand them out: C++ modules, C++Builder projects, project
 // groups, type libraries, owners and the older module interface.
 #include "HostTestSupport.h"
+#include "vcl/Presenter.h"
 
 using namespace hosttest;
 
@@ -119,4 +120,19 @@ TEST_F(Modules, MessagesAreKeptInGroups) {
     ASSERT_EQ(Ide.Messages().size(), 1u);
     EXPECT_EQ(Ide.Messages()[0].Group, "Quillbridge");
     EXPECT_EQ(Ide.Messages()[0].Text, "Checked in Unit1.pas");
+}
+
+TEST_F(Modules, SavingUnderANewNameAsksForTheName) {
+    Driver.OpenFile("DataMod.pas");
+    IOTAModule* m = Ide.FindModule(Demo("DataMod.pas"))->ModuleIntf();
+    {
+        TScriptedPresenter presenter;
+        presenter.ExpectOpenFile("Save DataMod.pas As", std::vector<std::string>{});
+        EXPECT_FALSE(m->Save(true, false));
+        presenter.ExpectOpenFile("Save DataMod.pas As", std::vector<std::string>{Demo("Renamed.pas")});
+        EXPECT_TRUE(m->Save(true, false));
+        presenter.Verify();
+    }
+    EXPECT_EQ(m->GetFileName(), Demo("Renamed.pas"));
+    EXPECT_TRUE(FileExists(Demo("Renamed.dfm")));
 }
