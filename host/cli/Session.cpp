@@ -25,6 +25,7 @@ const TVerbHelp VerbHelp[] = {
     {"cursor", "cursor LINE COLUMN", "moves the top editor's cursor"},
     {"save", "save [FILE]", "saves a file (the current one without FILE)"},
     {"save-as", "save-as [FILE] NEWFILE", "saves a file under a new name"},
+    {"reload", "reload FILE", "reads a file again from disk"},
     {"new-unit", "new-unit", "adds a new unit with a form to the active project"},
     {"add", "add FILE", "adds a file to the active project"},
     {"remove", "remove FILE", "removes a file from the active project"},
@@ -110,6 +111,7 @@ TIdeSession::TIdeSession(TCommandSource& source, std::ostream& out, const TSessi
     Application->OnException = [](TObject*, const std::exception&) {};
     FIDE = std::make_unique<THostIDE>(options.Kind);
     FWindows = std::make_unique<THostWindows>(*FIDE);
+    FDriver = std::make_unique<TIDEDriver>(*FIDE, fs::current_path().string());
     DefineVerbs();
     FOut << FWindows->Windows().MainForm()->Caption() << " (" << FIDE->BaseRegistryKey() << ")\n";
     if (options.LoadAddIns) {
@@ -237,6 +239,10 @@ void TIdeSession::DefineVerbs() {
         THostModule* m = a.size() >= 2 ? ModuleOf(a[0]) : ModuleOrCurrent({}, 0);
         FIDE->SaveModuleAs(m, Expand(a.back()));
     });
+    verb("reload", [this](const auto& a) {
+        Need(a, 1, "reload FILE");
+        FDriver->Reload(a[0]);
+    });
     verb("new-unit", [this](const auto&) {
         THostModule* m = FIDE->NewUnit(FIDE->ActiveProject());
         FOut << "  new unit " << m->ModuleFileName() << "\n";
@@ -288,22 +294,19 @@ void TIdeSession::DefineVerbs() {
 
 void TIdeSession::Form(const std::vector<std::string>& a) {
     Need(a, 2, "form FILE set|move|select|show ...");
-    THostFormEditor* f = FormOf(a[0]);
+    FormOf(a[0]);
     const std::string& op = a[1];
     if (SameText(op, "set")) {
         Need(a, 5, "form FILE set COMPONENT PROPERTY VALUE");
-        f->SetComponentProperty(a[2], a[3], JoinWords(a, 4));
-        FIDE->FormChanged(f);
+        FDriver->ChangeForm(a[0], a[2], a[3], JoinWords(a, 4));
     } else if (SameText(op, "move")) {
         Need(a, 4, "form FILE move LEFT TOP");
-        f->MoveForm(StrToIntDef(a[2], 0), StrToIntDef(a[3], 0));
-        FIDE->FormChanged(f);
+        FDriver->MoveForm(a[0], StrToIntDef(a[2], 0), StrToIntDef(a[3], 0));
     } else if (SameText(op, "select")) {
         Need(a, 3, "form FILE select COMPONENT...");
-        FIDE->ShowEditor(f);
-        for (size_t i = 2; i < a.size(); ++i) f->Select(a[i], i > 2);
+        for (size_t i = 2; i < a.size(); ++i) FDriver->SelectComponent(a[0], a[i], i > 2);
     } else if (SameText(op, "show")) {
-        FIDE->ShowEditor(f);
+        FDriver->ShowForm(a[0]);
     } else {
         throw ECommandError("form FILE set|move|select|show");
     }

@@ -12,6 +12,7 @@
 
 #include "ConsolePresenter.h"
 #include "Words.h"
+#include "core/Driver.h"
 #include "core/IDE.h"
 #include "ui/HostWindows.h"
 
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<TConsolePresenter> FPresenter;
     std::unique_ptr<THostIDE> FIDE;
     std::unique_ptr<THostWindows> FWindows;
+    std::unique_ptr<TIDEDriver> FDriver;
     std::vector<TVerbInfo> FVerbs;
     size_t FEventsSeen = 0;
     size_t FMessagesSeen = 0;
