@@ -569,6 +569,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 TWinControl::~TWinControl() {
     Destroying();
     if (FHandle != nullptr) DestroyHandle();
+    if (FWndTarget) *FWndTarget = nullptr;
     while (!FControls.empty()) {
         TControl* c = FControls.back();
         RemoveControl(c);
@@ -690,9 +691,14 @@ void TWinControl::CreateWnd() {
     if (FHandle != nullptr) return;  // the parent's creation made this one's too
     FCreatingWnd = true;
     HWND h = nullptr;
+    if (FWndTarget) *FWndTarget = nullptr;
+    FWndTarget = std::make_shared<TWinControl*>(this);
     try {
         h = CreateWindowEx(p.ExStyle, p.WinClassName, p.Caption, p.Style, p.X, p.Y, p.Width, p.Height, p.WndParent,
-                           p.Id, [this](HWND hw, UINT msg, WPARAM w, LPARAM l) { return MainWndProc(hw, msg, w, l); });
+                           p.Id, [target = FWndTarget](HWND hw, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+                               if (*target == nullptr) return DefWindowProc(hw, msg, w, l);
+                               return (*target)->MainWndProc(hw, msg, w, l);
+                           });
     } catch (...) {
         FCreatingWnd = false;
         throw;
@@ -716,6 +722,9 @@ void TWinControl::DestroyWnd() {
         ControlMap().erase(h);
         FHandle = nullptr;
     }
+    // A window already being destroyed further up the stack still gets its last messages.
+    if (FWndTarget) *FWndTarget = nullptr;
+    FWndTarget.reset();
 }
 
 void TWinControl::DestroyHandle() {
@@ -728,6 +737,9 @@ LRESULT TWinControl::MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
         ControlMap()[hWnd] = this;
     }
     TMessage m{msg, wParam, lParam, 0};
+    // A handler may free the control; then nothing of it may be touched afterwards.
+    std::shared_ptr<TWinControl*> target = FWndTarget;
+    auto alive = [&] { return target && *target == this; };
     try {
         if (WindowProc)
             WindowProc(m);
@@ -735,10 +747,11 @@ LRESULT TWinControl::MainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
             WndProc(m);
     } catch (...) {
         if (Application != nullptr)
-            Application->HandleException(this);
+            Application->HandleException(alive() ? this : nullptr);
         else
             throw;
     }
+    if (!alive()) return m.Result;
     if (msg == WM_NCDESTROY && FHandle == hWnd) {
         ControlMap().erase(hWnd);
         FHandle = nullptr;

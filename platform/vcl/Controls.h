@@ -482,6 +482,9 @@ private:
     bool FSettingBounds = false;
     bool FAligning = false;
     bool FKeepWindow = false;
+    // What the window's procedure calls; emptied when the control lets go of the window, which
+    // may outlive it while an ancestor window is being destroyed.
+    std::shared_ptr<TWinControl*> FWndTarget;
 };
 
 // The windowed control whose window this is; nullptr for other windows.

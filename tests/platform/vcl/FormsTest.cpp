@@ -625,6 +625,39 @@ TEST_F(FormsTest, AFormPlacedInAForeignWindowIsItsChild) {
     EXPECT_FALSE(panel.HandleAllocated());
 }
 
+// A panel fitted into a foreign dialog frees itself when its window goes with the dialog.
+class TvfSelfFreeing : public TForm {
+public:
+    TvfSelfFreeing(UINT freeOn, bool& freed) : TForm(nullptr), FFreeOn(freeOn), FFreed(freed) {}
+    ~TvfSelfFreeing() override { FFreed = true; }
+    void WndProc(TMessage& Message) override {
+        TForm::WndProc(Message);
+        if (Message.Msg == FFreeOn) delete this;
+    }
+
+private:
+    UINT FFreeOn;
+    bool& FFreed;
+};
+
+TEST_F(FormsTest, AFormMayFreeItselfWhileTheForeignWindowAroundItIsDestroyed) {
+    // The sanitizer build sees the window's last messages reach the freed form.
+    for (UINT freeOn : {WM_DESTROY, WM_NCDESTROY}) {
+        HWND dialog = CreateWindowEx(0, "#32770", "Open Project", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr);
+        bool freed = false;
+        auto* panel = new TvfSelfFreeing(freeOn, freed);
+        panel->SetBorderStyle(bsNone);
+        panel->SetParentWindow(dialog);
+        auto* button = Place<TvfButton>(panel, panel, "btnSourceSafe", 311, 8, 95, 25);
+        panel->Show();
+        HWND buttonWindow = button->Handle();
+        DestroyWindow(dialog);
+        EXPECT_TRUE(freed) << MessageName(freeOn);
+        EXPECT_FALSE(IsWindow(buttonWindow));
+        EXPECT_EQ(FindControl(buttonWindow), nullptr);
+    }
+}
+
 TEST_F(FormsTest, TaskWindowsAreDisabledAndEnabledAgain) {
     TForm a(nullptr);
     TForm b(nullptr);
