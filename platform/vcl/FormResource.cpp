@@ -1318,6 +1318,14 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
 
 void TDfmLoader::ReadCollection(TCollection* collection, const std::string& objName, const std::string& path,
                                 const TDfmValue& value, TComponent* root) {
+    // A collection set twice loses its first items: references still waiting for them must go.
+    FFixups.erase(std::remove_if(FFixups.begin(), FFixups.end(),
+                                 [&](const TFixup& f) {
+                                     for (int i = 0; i < collection->Count(); ++i)
+                                         if (f.Target == collection->Items(i)) return true;
+                                     return false;
+                                 }),
+                  FFixups.end());
     collection->BeginUpdate();
     try {
         collection->Clear();

@@ -622,6 +622,57 @@ TEST(DfmLoader, AnErrorHandlerHearsEveryFaultAndLoadingGoesOn) {
     EXPECT_EQ(errors[0].ClassName, "TTNoSuchBox");
 }
 
+// Collection items that refer to components, resolved after the whole text is read.
+class TTLinkItem : public TCollectionItem {
+    QBR_CLASS(TTLinkItem, TCollectionItem)
+public:
+    using TCollectionItem::TCollectionItem;
+    static void DeclareProperties(TPropertyBuilder<TTLinkItem>& p) { p.Property("Link", &TTLinkItem::Link); }
+    TComponent* Link = nullptr;
+};
+QBR_IMPLEMENT_ITEM(TTLinkItem);
+
+class TTLinkHolder : public TComponent {
+    QBR_CLASS(TTLinkHolder, TComponent)
+public:
+    explicit TTLinkHolder(TComponent* owner) : TComponent(owner) {}
+    static void DeclareProperties(TPropertyBuilder<TTLinkHolder>& p) {
+        p.Property("Links", &TTLinkHolder::Links, nullptr);
+    }
+    TCollection* Links() const { return FLinks.get(); }
+
+private:
+    std::unique_ptr<TCollection> FLinks = std::make_unique<TCollection>(TTLinkItem::ClassInfo, this);
+};
+QBR_IMPLEMENT_COMPONENT(TTLinkHolder);
+
+TEST(DfmLoader, ACollectionReadAgainDropsTheReferencesOfItsFormerItems) {
+    TComponent owner(nullptr);
+    TDfmLoader loader;
+    TComponent* form = loader.Load(ParseDfm("object Main: TTForm\n"
+                                             "  object Holder: TTLinkHolder\n"
+                                             "    Links = <\n"
+                                             "      item\n"
+                                             "        Link = Other\n"
+                                             "      end>\n"
+                                             "    Links = <\n"
+                                             "      item\n"
+                                             "      end\n"
+                                             "      item\n"
+                                             "        Link = Holder\n"
+                                             "      end>\n"
+                                             "  end\n"
+                                             "  object Other: TTButton\n"
+                                             "  end\n"
+                                             "end\n"),
+                                   &owner);
+    auto* holder = dynamic_cast<TTLinkHolder*>(form->FindComponent("Holder"));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->Links()->Count(), 2);
+    EXPECT_EQ(static_cast<TTLinkItem*>(holder->Links()->Items(0))->Link, nullptr);
+    EXPECT_EQ(static_cast<TTLinkItem*>(holder->Links()->Items(1))->Link, holder);
+}
+
 TEST(DfmLoader, UnknownRootClassAndCustomClassFinder) {
     TDfmLoader loader;
     try {
