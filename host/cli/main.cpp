@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<TCommandSource> source;
     if (script.empty()) {
+        // At the prompt a failure is shown and the session goes on.
         source = std::make_unique<TPromptSource>();
+        options.StopOnError = false;
     } else if (script == "-") {
         std::stringstream text;
         text << std::cin.rdbuf();

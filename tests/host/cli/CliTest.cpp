@@ -1,0 +1,191 @@
+// qbr-ide as a person uses it: a script against copies of the sample project, with the output it
+// prints and the exit status it ends with.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "Words.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(WordsTest, SplitsACommandLine) {
+    struct {
+        const char* Line;
+        std::vector<std::string> Words;
+    } const cases[] = {
+        {"open  Unit1.pas\tUnit2.pas", {"open", "Unit1.pas", "Unit2.pas"}},
+        {"type \"a b\" # a comment", {"type", "a b"}},
+        {"set x \"say \\\"hi\\\" \\\\ there\"", {"set", "x", "say \"hi\" \\ there"}},
+        {"type a#b", {"type", "a#b"}},
+        {"echo \"\"", {"echo", ""}},
+        {"# only a comment", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitWords(c.Line), c.Words) << c.Line;
+    EXPECT_THROW(SplitWords("type \"open"), ECommandError);
+    EXPECT_EQ(QuoteWord("a b"), "\"a b\"");
+    EXPECT_EQ(SplitWords("x " + QuoteWord("q\"\\ #")), (std::vector<std::string>{"x", "q\"\\ #"}));
+}
+
+TEST(WordsTest, ScriptSkipsBlankAndCommentLinesAndTellsWhere) {
+    TScriptSource s("demo.qbr", "# start\r\n\nopen a\r\n   \n  show state  \n");
+    std::string line;
+    ASSERT_TRUE(s.Next(line, ""));
+    EXPECT_EQ(line, "open a");
+    EXPECT_EQ(s.Where(), "demo.qbr:3");
+    ASSERT_TRUE(s.Next(line, ""));
+    EXPECT_EQ(line, "show state");
+    EXPECT_EQ(s.Where(), "demo.qbr:5");
+    EXPECT_FALSE(s.Next(line, ""));
+}
+
+class IdeProcessTest : public qbrtest::PrefixTest {
+protected:
+    IdeProcessTest() {
+        fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Demo(), fs::copy_options::recursive);
+    }
+    std::string Demo() const { return Work() + "/DelphiDemo"; }
+    // Runs qbr-ide in the work folder with the script; answers the exit status.
+    int Ide(const std::string& script, const std::string& args = "DelphiDemo/Project1.dpr") {
+        qbrtest::WriteFile(Work() + "/test.qbr", script);
+        return Run("--prefix " + Prefix() + " --script test.qbr " + args);
+    }
+    int Run(const std::string& args, const std::string& input = "") {
+        std::string cmd = "cd '" + Work() + "' && " + (input.empty() ? "" : "printf '" + input + "' | ") +
+                          QBR_IDE_PATH + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        Out.clear();
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) Out.append(buf, n);
+        const int status = pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    bool Printed(const std::string& text) const { return Out.find(text) != std::string::npos; }
+    std::string Out;
+};
+
+TEST_F(IdeProcessTest, CommandLineErrorsAndHelp) {
+    EXPECT_EQ(Run("--help"), 0);
+    for (const char* verb : {"open FILE", "type KEYS", "save-as", "menu PATH", "popup editor", "expect box", "switch away"})
+        EXPECT_TRUE(Printed(verb)) << verb;
+    struct {
+        const char* Args;
+        const char* Message;
+    } const cases[] = {
+        {"--frobnicate", "unknown option --frobnicate"},
+        {"--ide kylix", "unknown IDE kylix"},
+        {"--script missing.qbr", "cannot read missing.qbr"},
+        {"--script", "--script needs a value"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.Args), 2) << c.Args;
+        EXPECT_TRUE(Printed(c.Message)) << c.Args << "\n" << Out;
+    }
+}
+
+TEST_F(IdeProcessTest, ScriptAgainstTheSampleProjectPrintsWhatHappened) {
+    const int rc = Ide("open DelphiDemo/Unit1.pas\n"
+                       "type \"// hello{Enter}\"\n"
+                       "check status \"2: 1 | Modified | Insert\"\n"
+                       "save\n"
+                       "show state\n");
+    ASSERT_EQ(rc, 0) << Out;
+    const std::string unit = Demo() + "/Unit1.pas";
+    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + Demo() + "/Project1.dpr)")) << Out;
+    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + unit + ")")) << Out;
+    const size_t before = Out.find("Module(" + unit + ").BeforeSave");
+    const size_t after = Out.find("Module(" + unit + ").AfterSave");
+    ASSERT_NE(before, std::string::npos) << Out;
+    EXPECT_LT(before, after);
+    EXPECT_TRUE(Printed("top buffer: " + unit + ", line 2 column 1")) << Out;
+    // The file keeps its line ends.
+    EXPECT_EQ(qbrtest::ReadFile(unit).rfind("// hello\r\nunit Unit1;\r\n", 0), 0u) << qbrtest::ReadFile(unit).substr(0, 40);
+}
+
+TEST_F(IdeProcessTest, AFailingCommandStopsTheScriptWithItsLine) {
+    EXPECT_EQ(Ide("open DelphiDemo/Unit1.pas\ncheck text \"program*\"\necho not reached\n"), 1);
+    EXPECT_TRUE(Printed("error: test.qbr:2: check text failed: expected program*, got \"unit Unit1;")) << Out;
+    EXPECT_FALSE(Printed("not reached"));
+    EXPECT_EQ(Ide("frobnicate\n"), 1);
+    EXPECT_TRUE(Printed("unknown command \"frobnicate\"")) << Out;
+    // With --keep-going the script goes on, and still ends with the failure's status.
+    qbrtest::WriteFile(Work() + "/go.qbr", "open nope.pas\necho reached\n");
+    EXPECT_EQ(Run("--prefix " + Prefix() + " --keep-going --script go.qbr"), 1);
+    EXPECT_TRUE(Printed("reached")) << Out;
+}
+
+TEST_F(IdeProcessTest, MessageBoxesAreAnsweredByTheScript) {
+    struct {
+        const char* Name;
+        std::string Script;
+        int Exit;
+        const char* Printed;
+        bool StillOpen;
+    } const cases[] = {
+        {"answered inline", "close\nanswer cancel\n", 0, "Save changes to", true},
+        {"expected before", "expect box \"Save changes to *\" no\nclose\n", 0, "answered: no", false},
+        {"not a button", "close\nanswer maybe\n", 1, "has no button \"maybe\"", true},
+        {"script ends", "close\n", 1, "no answer for the message box", true},
+        {"never came", "expect box \"Never*\" yes\nsave\n", 1, "expected windows that never came", true},
+    };
+    for (const auto& c : cases) {
+        const int rc = Ide("open DelphiDemo/Unit1.pas\ntype x\n" + c.Script + (c.Exit == 0 ? "show modules\n" : ""));
+        EXPECT_EQ(rc, c.Exit) << c.Name << "\n" << Out;
+        EXPECT_TRUE(Printed(c.Printed)) << c.Name << "\n" << Out;
+        if (c.Exit == 0) {
+            EXPECT_EQ(Printed("  " + Demo() + "/Unit1.pas\n"), c.StillOpen) << c.Name << "\n" << Out;
+        }
+    }
+}
+
+TEST_F(IdeProcessTest, OpenProjectDialogIsWorkedByTheScript) {
+    const int rc = Ide("menu \"File|Open Project...\"\n"
+                       "set FileName DelphiDemo\n"
+                       "click OK\n"
+                       "pick FileList Project1.dpr\n"
+                       "click OK\n",
+                       "");
+    ASSERT_EQ(rc, 0) << Out;
+    EXPECT_TRUE(Printed("form \"Open Project\" (TOpenProjectDialog")) << Out;
+    EXPECT_TRUE(Printed("(Open Project closed: mrOk)")) << Out;
+    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + Demo() + "/Project1.dpr)")) << Out;
+    // A command that is not one for a window fails the script.
+    EXPECT_EQ(Ide("menu \"File|Open Project...\"\nsave\n", ""), 1);
+    EXPECT_TRUE(Printed("\"save\" is not a command for a window")) << Out;
+}
+
+TEST_F(IdeProcessTest, ReadOnlyFileRefusesTypingAndTheLocalMenuTogglesIt) {
+    const std::string unit = Demo() + "/Unit2.pas";
+    const std::string text = qbrtest::ReadFile(unit);
+    chmod(unit.c_str(), 0444);
+    const int rc = Ide("open DelphiDemo/Unit2.pas\n"
+                       "check readonly yes\n"
+                       "type abc\n"
+                       "popup editor \"Read Only\"\n"
+                       "check readonly no\n"
+                       "type z\n"
+                       "check line \"zunit Unit2;\"\n");
+    EXPECT_EQ(rc, 0) << Out;
+    EXPECT_TRUE(Printed("3 key(s) refused: the file is read-only")) << Out;
+    EXPECT_TRUE(Printed("chose: Read Only")) << Out;
+    EXPECT_EQ(qbrtest::ReadFile(unit), text);
+}
+
+TEST_F(IdeProcessTest, CommandsFromStandardInput) {
+    EXPECT_EQ(Run("--prefix " + Prefix() + " --script - DelphiDemo/Project1.dpr", "show state\\nquit\\necho after\\n"), 0)
+        << Out;
+    EXPECT_TRUE(Printed("active project: " + Demo() + "/Project1.dpr")) << Out;
+    EXPECT_FALSE(Printed("after\n"));
+    // The prompt reads the same commands; failures there are shown and the session goes on.
+    EXPECT_EQ(Run("--prefix " + Prefix(), "frobnicate\\necho still here\\n"), 1) << Out;
+    EXPECT_TRUE(Printed("still here")) << Out;
+}
+
+}  // namespace
