@@ -192,31 +192,29 @@ void THostIDE::LoadAddIns() {
 }
 
 void THostIDE::UnloadAddIns() {
-    while (!FAddIns.empty()) {
-        THostAddIn addIn = FAddIns.back();
-        FAddIns.pop_back();
-        if (addIn.Terminate) {
-            LogEvent("Terminate(" + addIn.Name + ")");
-            Guard("terminate of " + addIn.Name, addIn.Terminate);
+    std::vector<THostAddIn> addIns;
+    addIns.swap(FAddIns);
+    for (auto it = addIns.rbegin(); it != addIns.rend(); ++it)
+        if (it->Terminate) {
+            LogEvent("Terminate(" + it->Name + ")");
+            Guard("terminate of " + it->Name, it->Terminate);
         }
-        if (FAddIns.empty()) {
-            // Nothing may call into a library once it is gone: drop what the add-ins left.
-            FWizards.clear();
-            FIDENotifiers.clear();
-            FBindings.clear();
-            FKeyBindings.clear();
-            std::vector<TIAddInNotifier*> old;
-            old.swap(FOldNotifiers);
-            for (TIAddInNotifier* n : old) n->Release();
-            for (THostModule* m : FModules) {
-                m->FNotifiers.clear();
-                std::vector<TIModuleNotifier*> mo;
-                mo.swap(m->FOldNotifiers);
-                for (TIModuleNotifier* n : mo) n->Release();
-            }
-        }
-        if (addIn.Handle) FreeLibrary(addIn.Handle);
+    // Nothing may call into a library once it is gone: drop what the add-ins left registered.
+    FWizards.clear();
+    FIDENotifiers.clear();
+    FBindings.clear();
+    FKeyBindings.clear();
+    std::vector<TIAddInNotifier*> old;
+    old.swap(FOldNotifiers);
+    for (TIAddInNotifier* n : old) n->Release();
+    for (THostModule* m : FModules) {
+        m->FNotifiers.clear();
+        std::vector<TIModuleNotifier*> mo;
+        mo.swap(m->FOldNotifiers);
+        for (TIModuleNotifier* n : mo) n->Release();
     }
+    for (auto it = addIns.rbegin(); it != addIns.rend(); ++it)
+        if (it->Handle) FreeLibrary(it->Handle);
     if (BorlandIDEServices == FServices.Get()) BorlandIDEServices = nullptr;
     if (ToolServices == ToolServicesObject()) ToolServices = nullptr;
 }
