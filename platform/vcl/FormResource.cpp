@@ -680,6 +680,7 @@ std::string HeaderClassName(const std::string& text) {
     }
     if (first.find(':') != std::string::npos) return first.substr(first.find(':') + 1);
     in >> second;
+    if (second.size() > 1 && second.front() == ':') return second.substr(1);  // "Form1 :TForm1"
     if (second == ":") {
         std::string third;
         in >> third;

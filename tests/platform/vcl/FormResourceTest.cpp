@@ -997,6 +997,8 @@ TEST(FormResources, RegistryByClassName) {
     EXPECT_EQ(*text, "object Thing: TTThingForm\nend\n");
     RegisterFormResource("", "inherited Thing2 : TTThingForm2 [0]\nend\n");
     EXPECT_NE(FindFormResource("TTThingForm2"), nullptr);
+    RegisterFormResource("object Thing3 :TTThingForm3\nend\n");
+    EXPECT_NE(FindFormResource("TTThingForm3"), nullptr);
     RegisterFormResource("TTThingForm", "object Thing: TTThingForm\n  Tag = 1\nend\n");  // replaces
     EXPECT_NE(FindFormResource("TTThingForm")->find("Tag"), std::string::npos);
     EXPECT_EQ(FindFormResource("TTNothing"), nullptr);
