@@ -504,7 +504,8 @@ int TIdeSession::Run() {
             continue;
         }
         Report();
-        if (!go) break;
+        // File | Exit closes the main window, which ends the application.
+        if (!go || Application->Terminated()) break;
     }
     if (FPresenter->Pending() > 0) {
         FOut << "error: expected windows that never came:\n" << FPresenter->DescribePending();
