@@ -1079,6 +1079,18 @@ HWND THostIDE::ShowEditor(THostEditor* editor) {
     return control;
 }
 
+void THostIDE::CloseEditorView(THostSourceEditor* editor) {
+    if (editor == nullptr || editor->Module() == nullptr) return;
+    if (FUI) FUI->ModuleClosing(editor->Module());
+    auto it = FEditControls.find(editor);
+    if (it != FEditControls.end()) {
+        if (!FUI && IsWindow(GetParent(it->second))) DestroyWindow(GetParent(it->second));
+        FEditControls.erase(it);
+    }
+    while (editor->GetEditViewCount() > 0) editor->RemoveView();
+    if (FTopBuffer == editor) FTopBuffer = nullptr;
+}
+
 HWND THostIDE::EditControlOf(THostSourceEditor* editor) const {
     auto it = FEditControls.find(editor);
     return it == FEditControls.end() ? nullptr : it->second;

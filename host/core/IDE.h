@@ -503,6 +503,8 @@ public:
     // ----- editors
     // Brings the editor to the front; a source editor gets a window (and its edit control).
     HWND ShowEditor(THostEditor* editor);
+    // Takes the buffer out of the windows without closing its module (a type library's unit).
+    void CloseEditorView(THostSourceEditor* editor);
     // The edit control showing the buffer, nullptr without windows.
     HWND EditControlOf(THostSourceEditor* editor) const;
     void BufferChanged(THostSourceEditor* editor);

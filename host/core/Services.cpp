@@ -98,6 +98,11 @@ public:
     bool CloseFile(const std::string& fileName) override {
         THostModule* m = FIDE.FindModule(fileName);
         if (m == nullptr) return false;
+        // A type library's unit closes its page only; the library stays open.
+        if (m->Kind() == mkTypeLibrary && !SameFileName(m->ModuleFileName(), fileName)) {
+            FIDE.CloseEditorView(dynamic_cast<THostSourceEditor*>(m->FindEditor(fileName)));
+            return true;
+        }
         return Reported([&] { return FIDE.CloseModule(m, false); });
     }
     bool ReloadFile(const std::string& fileName) override {

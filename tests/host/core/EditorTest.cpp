@@ -1,6 +1,7 @@
 // Edit buffers and typing through the edit control's window.
 #include "HostTestSupport.h"
 #include "vcl/Menus.h"
+#include "vcl/Presenter.h"
 #include "win/Keyboard.h"
 
 using namespace hosttest;
@@ -156,4 +157,30 @@ TEST_F(Editor, ShortCutsOfKeyboardBindingsRunMenuItemsByName) {
     keyboard->RemoveKeyboardBinding(index);
     EXPECT_FALSE(Ide.RunShortCut(ShortCut('I', TShiftState{ssCtrl, ssShift})));
     Ide.AttachUI(nullptr);
+}
+
+TEST_F(Editor, PopUpMenusOfShownWindows) {
+    auto* form = new TForm(Application);
+    auto* menu = new TPopupMenu(form);
+    menu->SetName("PopupMenu1");
+    auto* item = new TMenuItem(form);
+    item->SetCaption("Check &In");
+    int clicks = 0, popups = 0;
+    item->OnClick = [&](TObject*) { ++clicks; };
+    menu->OnPopup = [&](TObject*) { ++popups; };
+    menu->Items()->Add(item);
+    EXPECT_THROW(Driver.Popup("PopupMenu1", "Check In"), EHostError);  // not shown yet
+    form->Show();
+    Driver.Popup("PopupMenu1", "Check In");
+    EXPECT_EQ(clicks, 1);
+    {
+        TScriptedPresenter presenter;
+        presenter.ExpectPopupMenu("Check In");
+        Driver.Popup("PopupMenu1");
+        presenter.Verify();
+    }
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(popups, 2);
+    EXPECT_THROW(Driver.Popup("PopupMenu1", "Nothing"), EHostError);
+    delete form;
 }

@@ -69,9 +69,17 @@ TEST_F(Modules, ATypeLibraryHasAGeneratedUnitAndIsReopenedRatherThanReloaded) {
     EXPECT_EQ(m->SourceEditor()->EditorFileName(), Demo("Project1_TLB.pas"));
     EXPECT_EQ(m->SourceEditor()->GetText().substr(0, 18), "unit Project1_TLB;");
     EXPECT_THROW(Driver.Reload("Project1.tlb"), EHostError);
+    // closing and opening again, as an add-in does instead; closing the unit closes its page only
     EXPECT_TRUE(m->ModuleIntf()->CloseModule(true));
     EXPECT_EQ(Ide.FindModule(Demo("Project1.tlb")), nullptr);
-    EXPECT_NE(Driver.OpenFile("Project1.tlb"), nullptr);
+    TComPtr<IOTAActionServices> actions = IDEServiceOf<IOTAActionServices>();
+    EXPECT_TRUE(actions->OpenFile(Demo("Project1.tlb")));
+    EXPECT_TRUE(actions->OpenFile(Demo("Project1_TLB.pas")));
+    m = Ide.FindModule(Demo("Project1.tlb"));
+    EXPECT_EQ(m->SourceEditor()->GetEditViewCount(), 1);
+    EXPECT_TRUE(actions->CloseFile(Demo("Project1_TLB.pas")));
+    EXPECT_EQ(Ide.FindModule(Demo("Project1.tlb")), m);
+    EXPECT_EQ(m->SourceEditor()->GetEditViewCount(), 0);
 }
 
 TEST_F(Modules, TheOlderModuleInterfaceNamesTheFilesAndOutlivesItsModule) {
@@ -135,4 +143,14 @@ TEST_F(Modules, SavingUnderANewNameAsksForTheName) {
     }
     EXPECT_EQ(m->GetFileName(), Demo("Renamed.pas"));
     EXPECT_TRUE(FileExists(Demo("Renamed.dfm")));
+}
+
+TEST_F(Modules, TheServiceObjectAnswersForEveryService) {
+    IInterface* services = Ide.Services();
+    const TGUID ids[] = {IOTAServices::IID,       IOTAWizardServices::IID,  IOTAModuleServices::IID,
+                         IOTAActionServices::IID, IOTAEditorServices::IID,  IOTAMessageServices::IID,
+                         INTAServices::IID,       IOTAKeyboardServices::IID};
+    for (const TGUID& id : ids) EXPECT_TRUE(Supports(services, id)) << GUIDToString(id);
+    EXPECT_FALSE(Supports(services, IOTAModule::IID));
+    EXPECT_EQ(IDEServiceOf<IOTAServices>()->GetBaseRegistryKey(), "Software\\Borland\\Delphi\\6.0");
 }
