@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "rtl/Unicode.h"
 
@@ -109,19 +110,17 @@ TProfile Parse(const std::string& raw) {
 }
 
 TProfile Load(const std::string& fileName) {
+    // Only a regular file is a profile: a folder of that name has no size to read by, and a
+    // pipe would block the reader.
+    struct stat st;
+    if (stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return TProfile{};
     std::ifstream in(fileName, std::ios::binary);
     if (!in)
         return TProfile{};
-    std::string data;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        in.read(data.data(), size);
-        data.resize(static_cast<size_t>(in.gcount()));
-    }
-    return Parse(data);
+    std::ostringstream data;
+    data << in.rdbuf();
+    return Parse(data.str());
 }
 
 // Index of the first section line with that name, or -1.
@@ -366,6 +365,10 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     struct stat st;
     bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        SetLastError(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
+        return FALSE;
+    }
     // Read-only as the file attributes see it: the owner may not write. Replacing the file
     // would otherwise succeed, since only the folder's permissions count for that.
     if (exists && !(st.st_mode & S_IWUSR)) {

@@ -177,6 +177,17 @@ TEST_F(IniFileTest, ReadOnlyFileIsNotWritten) {
     EXPECT_EQ(ReadFile(FFile), "[A]\nk=1\n");
 }
 
+TEST_F(IniFileTest, FolderInPlaceOfTheFileReadsAsMissingAndIsNotWritten) {
+    ASSERT_EQ(mkdir(FFile.c_str(), 0777), 0);
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "d", FFile), "d");
+    EXPECT_TRUE(GetPrivateProfileSectionNames(FFile).empty());
+    EXPECT_TRUE(GetPrivateProfileKeyNames("S", FFile).empty());
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", FFile));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EISDIR));
+    EXPECT_TRUE(DirectoryExists(FFile));
+    EXPECT_THROW(TIniFile(FFile).WriteString("S", "k", "v"), EIniFileException);
+}
+
 TEST_F(IniFileTest, RewriteKeepsModeAndLinks) {
     std::string real = Work() + "/real.ini";
     WriteFile(real, "[A]\nk=1\n");
