@@ -1,5 +1,7 @@
 #include "win/Version.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -32,20 +34,24 @@ const std::string& Marker() {
 
 // The entries of the first well-formed block in the file: "path=value" texts.
 bool ReadEntries(const std::string& fileName, std::vector<std::string>& entries) {
+    // A folder has no size to read by; it, like anything but a regular file, has no block.
+    struct stat st;
+    if (stat(fileName.c_str(), &st) != 0) {
+        SetLastError(static_cast<DWORD>(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetLastError(S_ISDIR(st.st_mode) ? EISDIR : ENODATA);
+        return false;
+    }
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
         SetLastError(static_cast<DWORD>(errno ? errno : ENOENT));
         return false;
     }
-    std::string data;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        data.resize(static_cast<size_t>(size));
-        in.read(data.data(), size);
-        data.resize(static_cast<size_t>(in.gcount()));
-    }
+    std::string data(static_cast<size_t>(st.st_size), '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
     const std::string& marker = Marker();
     for (size_t pos = data.find(marker); pos != std::string::npos; pos = data.find(marker, pos + 1)) {
         entries.clear();

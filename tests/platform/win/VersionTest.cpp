@@ -71,6 +71,10 @@ TEST(Version, FilesWithoutAWellFormedBlockHaveNone) {
     }
     EXPECT_EQ(GetFileVersionInfoSize(dir.File("missing"), nullptr), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ENOENT));
+    // A folder, say a setting naming the installation folder instead of the library.
+    EXPECT_EQ(GetFileVersionInfoSize(dir.Path(), nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(EISDIR));
+    EXPECT_EQ(QueryFileVersion(dir.Path()), "");
 }
 
 TEST(Version, TooSmallABufferFails) {
