@@ -424,13 +424,43 @@ void TStatusBar::SetSimpleText(const std::string& value) {
     if (FSimplePanel) Invalidate();
 }
 
-bool TStatusBar::DoHint(const std::string& hint) {
-    if (OnHint) OnHint(this);
-    if (!FAutoHint) return false;
-    SetSimplePanel(!hint.empty());
-    SetSimpleText(hint);
+bool TStatusBar::DoHint() {
+    if (!OnHint) return false;
+    OnHint(this);
     return true;
 }
+
+bool TStatusBar::ExecuteHint(const std::string& hint) {
+    if (!FAutoHint) return false;
+    if (!DoHint()) {
+        if (FSimplePanel || FPanels->Count() == 0)
+            SetSimpleText(hint);
+        else
+            FPanels->Items(0)->SetText(hint);
+    }
+    return true;
+}
+
+namespace {
+
+bool OfferHint(TWinControl* container, const std::string& hint) {
+    for (int i = 0; i < container->ControlCount(); ++i) {
+        TControl* c = container->Controls(i);
+        if (!c->Visible()) continue;
+        if (auto* bar = dynamic_cast<TStatusBar*>(c); bar != nullptr && bar->ExecuteHint(hint)) return true;
+        if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && OfferHint(w, hint)) return true;
+    }
+    return false;
+}
+
+// What the application's idle turns and hints do with its forms.
+const bool formActionsInstalled = [] {
+    SetUpdateActionsProc([](TCustomForm* form) { InitiateActions(form); });
+    SetHintActionProc([](TCustomForm* form, const std::string& hint) { return OfferHint(form, hint); });
+    return true;
+}();
+
+}  // namespace
 
 void TStatusBar::PanelsChanged() { Invalidate(); }
 

@@ -321,12 +321,13 @@ public:
     void SetSimpleText(const std::string& value);
     bool SizeGrip() const { return FSizeGrip; }
     void SetSizeGrip(bool value) { FSizeGrip = value; }
-    // Long hints of the application go to the simple text (see DoHint).
+    // Long hints of the application reach the bars of the active form (see ExecuteHint).
     bool AutoHint() const { return FAutoHint; }
     void SetAutoHint(bool value) { FAutoHint = value; }
-    // With AutoHint: a non-empty hint switches to simple-text mode showing it, an empty one back
-    // to the panels; OnHint runs either way. Answers whether the bar took the hint.
-    bool DoHint(const std::string& hint);
+    // With AutoHint the bar takes the hint (true): OnHint shows it when there is one (DoHint),
+    // otherwise it becomes the simple text in simple-text mode or without panels, else the first
+    // panel's text. The mode itself never changes.
+    bool ExecuteHint(const std::string& hint);
     // The canvas owner-drawn panels draw on while the bar paints.
     TCanvas* Canvas() const { return FCanvas.get(); }
     // A panel's rectangle in client coordinates (the last panel reaches the right edge).
@@ -338,6 +339,8 @@ public:
     TNotifyEvent OnHint;
 
 protected:
+    // Runs OnHint; true when there is one (it then shows Application->Hint() itself).
+    virtual bool DoHint();
     // Draws an owner-drawn panel: OnDrawPanel, or a filled rectangle without one.
     virtual void DrawPanel(TStatusPanel* Panel, const TRect& Rect);
     void WndProc(TMessage& Message) override;

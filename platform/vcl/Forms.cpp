@@ -948,14 +948,42 @@ void TApplication::ProcessMessages() {
     }
 }
 
+namespace {
+TUpdateActionsProc& UpdateActionsProc() {
+    static TUpdateActionsProc proc;
+    return proc;
+}
+THintActionProc& HintActionProc() {
+    static THintActionProc proc;
+    return proc;
+}
+}  // namespace
+
+void SetUpdateActionsProc(TUpdateActionsProc proc) { UpdateActionsProc() = std::move(proc); }
+void SetHintActionProc(THintActionProc proc) { HintActionProc() = std::move(proc); }
+
 void TApplication::Idle() {
     bool done = true;
-    if (OnIdle) {
-        try {
-            OnIdle(this, done);
-        } catch (...) {
-            HandleException(this);
+    try {
+        if (OnIdle) OnIdle(this, done);
+        if (done && UpdateActionsProc()) {
+            // Copied: an update may show or free forms. A modal form disables the others, so
+            // only its own actions are updated meanwhile.
+            std::vector<TCustomForm*> forms;
+            for (int i = 0; i < Screen->FormCount(); ++i) forms.push_back(Screen->Forms(i));
+            auto onScreen = [](TCustomForm* f) {
+                for (int i = 0; i < Screen->FormCount(); ++i) {
+                    if (Screen->Forms(i) == f) return true;
+                }
+                return false;
+            };
+            for (TCustomForm* f : forms) {
+                if (onScreen(f) && f->HandleAllocated() && IsWindowVisible(f->Handle()) && IsWindowEnabled(f->Handle()))
+                    UpdateActionsProc()(f);
+            }
         }
+    } catch (...) {
+        HandleException(this);
     }
 }
 
@@ -993,7 +1021,14 @@ void TApplication::SetShowHint(bool value) {
 void TApplication::SetHint(const std::string& value) {
     if (value == FHint) return;
     FHint = value;
-    if (OnHint) OnHint(this);
+    if (OnHint) {
+        OnHint(this);
+        return;
+    }
+    if (!HintActionProc()) return;
+    TCustomForm* active = Screen->ActiveForm();
+    if (active != nullptr && HintActionProc()(active, value)) return;
+    if (FMainForm != nullptr && FMainForm != active) HintActionProc()(FMainForm, value);
 }
 
 TControl* TApplication::HintControlAt(const TPoint& screenPos) const {

@@ -342,6 +342,15 @@ struct TExceptionRecord {
     std::string SenderClass;
 };
 
+// Forms hold their menu and their controls' actions without knowing the control classes; the
+// control units install what the application's idle turn and hints do with a form.
+// Updates the actions of what the form shows (its controls, its main menu's top-level items).
+using TUpdateActionsProc = std::function<void(TCustomForm* form)>;
+void SetUpdateActionsProc(TUpdateActionsProc proc);
+// Offers the application's long hint to the form's controls (status bars); true when one took it.
+using THintActionProc = std::function<bool(TCustomForm* form, const std::string& hint)>;
+void SetHintActionProc(THintActionProc proc);
+
 // The class of hint window the application creates unless a show-hint handler picks another.
 extern const TClassInfo* HintWindowClass;
 
@@ -396,7 +405,8 @@ public:
     // Frees the component once the messages now queued have been handled (unless it is freed
     // before).
     void ReleaseLater(TComponent* component);
-    // One idle turn: OnIdle.
+    // One idle turn: OnIdle, then, unless it answered Done false, the actions of every form that
+    // is shown and enabled are updated (see SetUpdateActionsProc).
     void Idle();
     TIdleEvent OnIdle;
 
@@ -409,7 +419,8 @@ public:
     TColor HintColor = clInfoBk;
     TShowHintEvent OnShowHint;
     TNotifyEvent OnHint;
-    // The long hint of the control under the mouse.
+    // The long hint of the control under the mouse. A change runs OnHint; without one the hint
+    // is offered to the active form, then to the main form (see SetHintActionProc).
     const std::string& Hint() const { return FHint; }
     void SetHint(const std::string& value);
     // Shows the hint of the control at the screen point now (the hint pause has passed).

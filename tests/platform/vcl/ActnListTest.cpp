@@ -239,3 +239,47 @@ TEST_F(Actions, ControlsFollowTheirActionToo) {
     InitiateActions(&form);
     EXPECT_EQ(updates, (std::vector<std::string>{"checkIn", "checkIn"}));
 }
+
+TEST_F(Actions, TheApplicationsIdleTurnUpdatesWhatShownAndEnabledFormsOffer) {
+    auto form = std::make_unique<TForm>(nullptr);
+    auto* button = new TButton(form.get());
+    button->SetParent(form.get());
+    button->SetAction(checkIn);
+    auto* mainMenu = new TMainMenu(form.get());
+    auto* tools = new TMenuItem(form.get());
+    mainMenu->Items()->Add(tools);
+    tools->SetAction(connect);
+    form->SetMenuComponent(mainMenu);
+    std::vector<std::string> updates;
+    checkIn->OnUpdate = [&](TObject*) { updates.push_back("button"); };
+    connect->OnUpdate = [&](TObject*) { updates.push_back("menu"); };
+
+    struct Case {
+        const char* name;
+        bool shown;
+        bool enabled;
+        bool idleDone;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a shown form: its controls and its main menu", true, true, true, {"button", "menu"}},
+        {"a hidden form: nothing", false, true, true, {}},
+        {"a form disabled by a modal one: nothing", true, false, true, {}},
+        {"OnIdle answering not done: nothing", true, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shown)
+            form->Show();
+        else
+            form->Hide();
+        EnableWindow(form->Handle(), c.enabled ? TRUE : FALSE);
+        Application->OnIdle = [&](TObject*, bool& done) { done = c.idleDone; };
+        updates.clear();
+        Application->Idle();
+        EXPECT_EQ(updates, c.expected);
+    }
+    Application->OnIdle = nullptr;
+    EnableWindow(form->Handle(), TRUE);
+    form.reset();
+}

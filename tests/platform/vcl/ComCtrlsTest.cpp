@@ -126,13 +126,47 @@ TEST_F(StatusBars, WithoutASubclassTheDrawEventDrawsAndSimpleTextHidesThePanels)
     EXPECT_EQ(TTextRenderer::RenderControl(*bar), "TStatusBar = \"C:\\Projects\\Unit1.pas\" (simple text)\n");
 }
 
-TEST_F(StatusBars, AutoHintShowsLongHintsAsSimpleText) {
+TEST_F(StatusBars, TheApplicationsLongHintsReachTheActiveFormsAutoHintBar) {
+    struct Case {
+        const char* name;
+        bool autoHint;
+        bool simplePanel;
+        bool onHint;
+        const char* firstPanel;  // afterwards
+        const char* simpleText;
+    };
+    const Case cases[] = {
+        {"panels: the first one shows it", true, false, false, "Checks the file in", ""},
+        {"simple-text mode: the simple text", true, true, false, "Line 1", "Checks the file in"},
+        {"an OnHint handler shows it itself", true, false, true, "Line 1", ""},
+        {"without AutoHint nothing", false, false, false, "Line 1", ""},
+    };
+    form->Show();
+    ASSERT_EQ(Screen->ActiveForm(), form.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application->SetHint("");
+        bar->Panels()->Items(0)->SetText("Line 1");
+        bar->SetSimpleText("");
+        bar->SetAutoHint(c.autoHint);
+        bar->SetSimplePanel(c.simplePanel);
+        std::string seen;
+        bar->OnHint = nullptr;
+        if (c.onHint) bar->OnHint = [&](TObject*) { seen = Application->Hint(); };
+        Application->SetHint("Checks the file in");
+        EXPECT_EQ(bar->Panels()->Items(0)->Text(), c.firstPanel);
+        EXPECT_EQ(bar->SimpleText(), c.simpleText);
+        EXPECT_EQ(bar->SimplePanel(), c.simplePanel);
+        EXPECT_EQ(seen, c.onHint ? "Checks the file in" : "");
+    }
+    // A bar without panels uses its simple text.
+    bar->OnHint = nullptr;
     bar->SetAutoHint(true);
-    EXPECT_TRUE(bar->DoHint("Checks the file in"));
-    EXPECT_TRUE(bar->SimplePanel());
-    EXPECT_EQ(bar->SimpleText(), "Checks the file in");
-    bar->DoHint("");
-    EXPECT_FALSE(bar->SimplePanel());
+    bar->SetSimplePanel(false);
+    bar->Panels()->Clear();
+    Application->SetHint("Shows the history");
+    EXPECT_EQ(bar->SimpleText(), "Shows the history");
+    Application->SetHint("");
 }
 
 // ---------------------------------------------------------------------------------------------
