@@ -146,6 +146,8 @@ TControl::TControl(TComponent* AOwner)
 }
 
 TControl::~TControl() {
+    // Links that took over handlers put them back when told: the handlers must still be there.
+    BeforeDestruction();
     FFont->OnChange = nullptr;
     if (FParent != nullptr) FParent->RemoveControl(this);
 }
@@ -575,6 +577,7 @@ TWinControl::~TWinControl() {
         RemoveControl(c);
         delete c;
     }
+    BeforeDestruction();
 }
 
 void TWinControl::DeclareProperties(TPropertyBuilder<TWinControl>& p) {

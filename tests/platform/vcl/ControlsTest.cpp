@@ -250,6 +250,58 @@ TEST_F(ControlsTest, AReplacedWindowProcChainsToTheSavedOne) {
     form.reset();  // while the procedure's captures live
 }
 
+// Takes over a control's message and mouse-down handlers, chaining to the saved ones, and puts
+// them back when the control is freed first.
+class TvfHandlerHook : public TComponent {
+public:
+    TvfHandlerHook(TComponent* owner, TControl* control) : TComponent(owner), FControl(control) {
+        FOldWndProc = control->WindowProc;
+        control->WindowProc = [this, old = FOldWndProc](TMessage& m) {
+            ++FSeen;
+            old(m);
+        };
+        FOldMouseDown = control->OnMouseDown;
+        control->OnMouseDown = [this, old = FOldMouseDown](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+            if (old) old(s, b, sh, x, y);
+        };
+        control->FreeNotification(this);
+    }
+    ~TvfHandlerHook() override {
+        BeforeDestruction();
+        PutBack();
+    }
+    void Notification(TComponent* c, TOperation op) override {
+        TComponent::Notification(c, op);
+        if (op == opRemove && c == FControl) PutBack();
+    }
+    TControl* FControl;
+    int FSeen = 0;
+
+private:
+    void PutBack() {
+        if (FControl == nullptr) return;
+        FControl->WindowProc = FOldWndProc;
+        FControl->OnMouseDown = FOldMouseDown;
+        FControl = nullptr;
+    }
+    TWndMethod FOldWndProc;
+    TMouseEvent FOldMouseDown;
+};
+
+TEST_F(ControlsTest, AControlFreedBeforeAHookOnItTakesItsHandlersBackWhileItIsWhole) {
+    // The sanitizer build sees handlers put back into a control whose members are gone.
+    TControl* controls[] = {Place<TvfEdit>(form.get(), form.get(), "Edit1", 10, 150, 100, 21),
+                            Place<TvfLabel>(form.get(), form.get(), "Label1", 10, 180, 100, 13)};
+    for (TControl* c : controls) {
+        auto* hook = new TvfHandlerHook(form.get(), c);
+        c->Perform(WM_USER);
+        EXPECT_EQ(hook->FSeen, 1) << c->Name();
+        delete c;
+        EXPECT_EQ(hook->FControl, nullptr) << "told of the freeing";
+        delete hook;
+    }
+}
+
 TEST_F(ControlsTest, NotificationsAreReflectedToTheChildTheyConcern) {
     std::vector<std::pair<UINT, LPARAM>> got;
     HWND h = button->Handle();
