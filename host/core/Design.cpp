@@ -193,6 +193,7 @@ TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& con
 }
 
 std::string DeclaredAncestor(const std::string& unitText, const std::string& className) {
+    if (!IsValidIdent(className)) return "";
     std::smatch m;
     const std::regex pascal("\\b" + className + "\\s*=\\s*class\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)", std::regex::icase);
     if (std::regex_search(unitText, m, pascal)) return m[1].str();

@@ -22,6 +22,15 @@ namespace {
 
 THostIDE* gInstance = nullptr;
 
+std::string RegexEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +184,8 @@ void THostIDE::LoadAddIns() {
             } catch (const std::exception& e) {
                 fail = e.what();
                 if (Application) Application->HandleException(nullptr);
+            } catch (...) {
+                fail = "its entry point raised an exception";
             }
             addIn.Terminate = terminate;
             if (fail.empty() && !started) fail = "its entry point reported a failure";
@@ -843,7 +854,7 @@ void THostIDE::SaveModuleAs(THostModule* module, const std::string& name) {
                                  : ChangeFileExt(newName, ExtractFileExt(e->EditorFileName()));
         if (auto* s = dynamic_cast<THostSourceEditor*>(e); s && module->Kind() == mkUnit && SameFileName(e->EditorFileName(), oldName)) {
             // the unit's heading names the file
-            std::regex heading("^(\\s*unit\\s+)" + oldUnit + "(\\s*;)", std::regex::icase);
+            std::regex heading("^(\\s*unit\\s+)" + RegexEscape(oldUnit) + "(\\s*;)", std::regex::icase);
             std::string text = std::regex_replace(s->GetText(), heading, "$1" + newUnit + "$2",
                                                   std::regex_constants::format_first_only);
             if (text != s->GetText()) s->SetText(text);

@@ -154,3 +154,10 @@ TEST_F(Modules, TheServiceObjectAnswersForEveryService) {
     EXPECT_FALSE(Supports(services, IOTAModule::IID));
     EXPECT_EQ(IDEServiceOf<IOTAServices>()->GetBaseRegistryKey(), "Software\\Borland\\Delphi\\6.0");
 }
+
+TEST_F(Modules, SaveAsRenamesTheUnitHeadingWhateverTheOldNameHolds) {
+    qbrtest::WriteFile(Demo("Odd(1)+.pas"), "unit Odd(1)+;\r\n\r\nend.\r\n");
+    Driver.OpenFile("Odd(1)+.pas");
+    Driver.SaveAs("Odd(1)+.pas", "Even.pas");
+    EXPECT_EQ(qbrtest::ReadFile(Demo("Even.pas")), "unit Even;\r\n\r\nend.\r\n");
+}
