@@ -33,7 +33,8 @@ const TVerbHelp VerbHelp[] = {
      "changes, moves, selects on or shows the form of a unit"},
     {"select", "select FILE", "selects a file in the project manager"},
     {"menu", "menu PATH", "picks a main menu item by captions or names: menu \"File|Save As...\""},
-    {"popup", "popup editor|project-manager [ENTRY]", "pops up the editor's local menu or the project manager's menu"},
+    {"popup", "popup editor|project-manager|MENUNAME [ENTRY]",
+     "pops up the editor's local menu, the project manager's menu or a pop-up menu by name"},
     {"status-click", "status-click [PANEL]", "clicks a panel of the top editor's status bar (default: the one before the last)"},
     {"switch", "switch away|back", "switches to another application, or back to the IDE"},
     {"run", "run [MS]", "lets the message loop run (after MS milliseconds of the clock)"},
@@ -324,10 +325,13 @@ void TIdeSession::Popup(const std::vector<std::string>& a) {
         TProjectManagerForm* pm = FWindows->Windows().ProjectManager();
         menu = pm->PopupMenu1();
         control = pm->Tree();
-    } else {
-        throw ECommandError("popup editor or popup project-manager");
     }
     if (a.size() > 1) FPresenter->Expect({"menu", JoinWords(a, 1)});
+    if (menu == nullptr) {
+        // Any other pop-up menu of the shown windows, by name.
+        FDriver->Popup(a[0]);
+        return;
+    }
     menu->SetPopupComponent(control);
     const TPoint at = control->ClientToScreen(TPoint{10, 10});
     menu->Popup(at.X, at.Y);
