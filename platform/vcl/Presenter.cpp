@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
@@ -158,6 +160,14 @@ std::string TTextRenderer::RenderForm(const TCustomForm& form) {
     if (!form.Visible()) out += ", hidden";
     if (!form.Enabled()) out += ", disabled";
     out += ")\n";
+    // The menu bar first, as it sits above the controls.
+    if (const auto* menu = dynamic_cast<const TMenu*>(form.MenuComponent())) {
+        out += "  " + menu->ClassName();
+        if (!menu->Name().empty()) out += " " + menu->Name();
+        out += "\n";
+        std::istringstream items(DescribeMenu(menu->Items()));
+        for (std::string line; std::getline(items, line);) out += "    " + line + "\n";
+    }
     std::vector<const TControl*> kids;
     for (int i = 0; i < form.ControlCount(); ++i) kids.push_back(form.Controls(i));
     std::stable_sort(kids.begin(), kids.end(), [](const TControl* a, const TControl* b) {

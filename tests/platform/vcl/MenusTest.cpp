@@ -11,6 +11,7 @@
 #include "vcl/FormResource.h"
 #include "vcl/Forms.h"
 #include "vcl/Presenter.h"
+#include "vcl/StdCtrls.h"
 #include "win/VirtualKeys.h"
 
 namespace {
@@ -396,6 +397,34 @@ TEST(MainMenus, ChoosingFromTheBarOpensEachLevel) {
     options->OnClick = [&](TObject*) { events.push_back("options"); };
     menu.ChooseItem("Tools|Options...");
     EXPECT_EQ(events, (std::vector<std::string>{"drop-down", "options"}));
+}
+
+TEST(MainMenus, AFormsRenderingShowsItsMenuBarAboveTheControls) {
+    TForm form(nullptr);
+    form.SetCaption("Quillbridge");
+    form.SetBounds(0, 0, 300, 200);
+    auto* menu = new TMainMenu(&form);
+    menu->SetName("MainMenu1");
+    TMenuItem* tools = NewItem(&form, "&Tools", "ToolsMenu");
+    TMenuItem* options = NewItem(&form, "&Options...", "ToolsOptions");
+    options->SetShortCut(ShortCut('O', {ssCtrl}));
+    TMenuItem* lock = NewItem(&form, "&Lock", "ToolsLock");
+    lock->SetChecked(true);
+    lock->SetEnabled(false);
+    menu->Items()->Add(tools);
+    tools->Add({options, lock});
+    form.SetMenuComponent(menu);
+    auto* button = new TButton(&form);
+    button->SetName("btnOK");
+    button->SetCaption("OK");
+    button->SetParent(&form);
+    EXPECT_EQ(TTextRenderer::RenderForm(form),
+              "form \"Quillbridge\" (TForm, 300 x 200, hidden)\n"
+              "  TMainMenu MainMenu1\n"
+              "    &Tools >\n"
+              "      &Options...  Ctrl+O\n"
+              "      &Lock [x] (disabled)\n"
+              "  TButton btnOK \"OK\"\n");
 }
 
 // ---------------------------------------------------------------------------------------------
