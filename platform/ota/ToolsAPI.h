@@ -273,6 +273,19 @@ protected:
     ~IOTAModule() = default;
 };
 
+// The options of a project (compiler, linker, folders), kept beside the project file.
+class IOTAProjectOptions : public IInterface {
+public:
+    static constexpr TGUID IID{"{0A1F4BE5-6A3E-4D52-9C39-6D1B7E0C2A01}"};
+    virtual std::string GetOptionValue(const std::string& name) = 0;
+    virtual void SetOptionValue(const std::string& name, const std::string& value) = 0;
+    // Changed since the project was opened or last saved.
+    virtual bool GetModified() = 0;
+
+protected:
+    ~IOTAProjectOptions() = default;
+};
+
 class IOTAProject : public IOTAModule {
 public:
     using Parent = TInterfaceParent<IOTAProject, IOTAModule>;
@@ -280,6 +293,7 @@ public:
     virtual int GetModuleCount() = 0;
     // The full file name of the project's module at index.
     virtual std::string GetModuleFileName(int index) = 0;
+    virtual TComPtr<IOTAProjectOptions> GetProjectOptions() = 0;
 
 protected:
     ~IOTAProject() = default;
