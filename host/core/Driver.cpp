@@ -70,6 +70,13 @@ void TIDEDriver::RemoveFromProject(const std::string& fileName) {
     FIDE.RemoveFromProject(p, FullName(fileName));
 }
 
+void TIDEDriver::SetProjectOption(const std::string& name, const std::string& value) {
+    THostProject* p = FIDE.ActiveProject();
+    if (p == nullptr) throw EHostError("No project is open");
+    p->Options()->SetOptionValue(name, value);
+    p->NotifyModified();
+}
+
 void TIDEDriver::ActivateEditor(const std::string& fileName) {
     THostModule* m = ModuleOf(fileName);
     THostEditor* e = fileName.empty() ? m->CurrentEditor() : m->FindEditor(FullName(fileName));

@@ -34,6 +34,8 @@ public:
     THostModule* NewUnit(bool withForm = true);
     void AddToProject(const std::string& fileName);
     void RemoveFromProject(const std::string& fileName);
+    // An option of the active project (Project | Options).
+    void SetProjectOption(const std::string& name, const std::string& value);
 
     // Editors and keys.
     // Brings the file's editor to the front; a source file gets its editor window activated.

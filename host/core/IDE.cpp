@@ -809,7 +809,9 @@ bool THostIDE::SaveModule(THostModule* module, bool forceSave) {
     std::vector<THostEditor*> files;
     for (THostEditor* e : module->FEditors)
         if (forceSave || e->IsEditorModified() || !FileExists(e->EditorFileName())) files.push_back(e);
-    if (files.empty()) return true;
+    auto* project = dynamic_cast<THostProject*>(module);
+    const bool options = project && project->Options()->GetModified();
+    if (files.empty() && !options) return true;
     const bool overwrites = std::any_of(files.begin(), files.end(), [](THostEditor* e) { return FileExists(e->EditorFileName()); });
     if (overwrites && !module->AskCheckOverwrite()) {
         LogEvent("Save refused: " + module->ModuleFileName());
@@ -822,6 +824,7 @@ bool THostIDE::SaveModule(THostModule* module, bool forceSave) {
         e->SaveToDisk(e->EditorFileName());
         if (auto* s = dynamic_cast<THostSourceEditor*>(e)) BufferChanged(s);
     }
+    if (options) project->Options()->Save(project->OptionsFileName());
     module->NotifyAfterSave();
     module->NotifyOld(ncAfterSave);
     return true;
@@ -862,6 +865,7 @@ void THostIDE::SaveModuleAs(THostModule* module, const std::string& name) {
         if (dynamic_cast<THostFormEditor*>(e)) module->NotifyOld(ncFormSaving);
         e->SaveToDisk(target);
     }
+    if (auto* project = dynamic_cast<THostProject*>(module)) project->Options()->Save(ChangeFileExt(newName, ".dof"));
     // The projects that list the module follow the new name.
     std::vector<THostProject*> owners = module->Owners();
     module->RenameFiles(newName);

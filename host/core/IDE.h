@@ -251,7 +251,7 @@ public:
     THostEditor* FindEditor(const std::string& fileName) const;
     THostSourceEditor* SourceEditor() const;  // the first
     THostFormEditor* FormEditor() const;
-    bool IsModified() const;
+    virtual bool IsModified() const;
     // The editor shown last of this module.
     THostEditor* CurrentEditor() const;
     void SetCurrentEditor(THostEditor* editor) { FCurrent = editor; }
@@ -328,11 +328,31 @@ public:
     using THostModuleObject::THostModuleObject;
 };
 
+// A project's options, kept in the "<project>.dof" file beside it ([Options] name=value).
+class THostProjectOptions : public TInterfaced<IOTAProjectOptions> {
+public:
+    std::string GetOptionValue(const std::string& name) override;
+    void SetOptionValue(const std::string& name, const std::string& value) override;
+    bool GetModified() override { return FModified; }
+
+    void Load(const std::string& optionsFile);
+    void Save(const std::string& optionsFile);
+
+private:
+    std::vector<std::pair<std::string, std::string>> FValues;
+    std::string FOther;  // the file's other sections
+    bool FModified = false;
+};
+
 class THostProject : public THostModuleObject<IOTAProject> {
 public:
     THostProject(THostIDE& ide, std::string fileName);
     int GetModuleCount() override { return static_cast<int>(FUnits.size()); }
     std::string GetModuleFileName(int index) override;
+    TComPtr<IOTAProjectOptions> GetProjectOptions() override { return TComPtr<IOTAProjectOptions>(FOptions.Get()); }
+    THostProjectOptions* Options() const { return FOptions.Get(); }
+    std::string OptionsFileName() const { return ChangeFileExt(FFileName, ".dof"); }
+    bool IsModified() const override { return THostModule::IsModified() || FOptions->GetModified(); }
 
     const std::vector<TProjectUnit>& Units() const { return FUnits; }
     // Reads the unit list from the project file's buffer; raises EProjectFileError.
@@ -343,6 +363,7 @@ public:
 
 private:
     std::vector<TProjectUnit> FUnits;
+    TComPtr<THostProjectOptions> FOptions;
 };
 
 class THostProjectGroup : public THostModuleObject<IOTAProjectGroup> {

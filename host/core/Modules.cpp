@@ -250,7 +250,58 @@ template class THostModuleObject<IOTAProjectGroup>;
 
 // ---------------------------------------------------------------------------------------------
 
-THostProject::THostProject(THostIDE& ide, std::string fileName) : THostModuleObject(ide, mkProject, std::move(fileName)) {}
+THostProject::THostProject(THostIDE& ide, std::string fileName)
+    : THostModuleObject(ide, mkProject, std::move(fileName)), FOptions(MakeInterfaced<THostProjectOptions>()) {}
+
+std::string THostProjectOptions::GetOptionValue(const std::string& name) {
+    for (const auto& v : FValues)
+        if (SameText(v.first, name)) return v.second;
+    return "";
+}
+
+void THostProjectOptions::SetOptionValue(const std::string& name, const std::string& value) {
+    if (name.empty() || name.find_first_of("=\r\n[]") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+        throw EHostError("Not a valid project option: " + name);
+    FModified = true;
+    for (auto& v : FValues)
+        if (SameText(v.first, name)) {
+            v.second = value;
+            return;
+        }
+    FValues.emplace_back(name, value);
+}
+
+void THostProjectOptions::Load(const std::string& optionsFile) {
+    FValues.clear();
+    FOther.clear();
+    FModified = false;
+    if (!FileExists(optionsFile)) return;
+    std::string text = ReadTextFile(optionsFile);
+    bool inOptions = false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t e = text.find('\n', pos);
+        std::string raw = text.substr(pos, e == std::string::npos ? std::string::npos : e + 1 - pos);
+        std::string line = Trim(raw);
+        pos = e == std::string::npos ? text.size() : e + 1;
+        if (!line.empty() && line[0] == '[') inOptions = SameText(line, "[Options]");
+        if (!inOptions) {
+            // the sections other tools keep in the file are written back as they were
+            FOther += raw;
+            if (raw.back() != '\n') FOther += "\r\n";
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) FValues.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+    }
+}
+
+void THostProjectOptions::Save(const std::string& optionsFile) {
+    std::string text = FOther + "[Options]\r\n";
+    for (const auto& v : FValues) text += v.first + "=" + v.second + "\r\n";
+    WriteTextFile(optionsFile, text);
+    FModified = false;
+}
 
 std::string THostProject::GetModuleFileName(int index) {
     if (index < 0 || index >= GetModuleCount()) throw EHostError("List index out of bounds (" + std::to_string(index) + ")");
@@ -258,6 +309,7 @@ std::string THostProject::GetModuleFileName(int index) {
 }
 
 void THostProject::ReadUnits() {
+    FOptions->Load(OptionsFileName());
     THostSourceEditor* src = SourceEditor();
     FUnits = ReadProjectUnits(FFileName, src ? src->GetText() : "");
 }

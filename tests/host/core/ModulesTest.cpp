@@ -161,3 +161,22 @@ TEST_F(Modules, SaveAsRenamesTheUnitHeadingWhateverTheOldNameHolds) {
     Driver.SaveAs("Odd(1)+.pas", "Even.pas");
     EXPECT_EQ(qbrtest::ReadFile(Demo("Even.pas")), "unit Even;\r\n\r\nend.\r\n");
 }
+
+TEST_F(Modules, ProjectOptionsCountAsUnsavedChangesOfTheProject) {
+    qbrtest::WriteFile(Demo("Project1.dof"), "[Compiler]\r\nO=1\r\n[Options]\r\nSearchPath=lib\r\n");
+    THostProject* project = Driver.OpenProject("Project1.dpr");
+    TComPtr<IOTAProjectOptions> options = project->GetProjectOptions();
+    EXPECT_EQ(options->GetOptionValue("SearchPath"), "lib");
+    EXPECT_FALSE(options->GetModified());
+    EXPECT_FALSE(project->IsModified());
+    Watch(Demo("Project1.dpr"));
+    Driver.SetProjectOption("SearchPath", "lib;ext");
+    EXPECT_TRUE(options->GetModified());
+    EXPECT_TRUE(project->IsModified());
+    EXPECT_THROW(options->SetOptionValue("Bad\nName", "x"), EHostError);
+    EXPECT_TRUE(Driver.Save("Project1.dpr"));
+    EXPECT_FALSE(options->GetModified());
+    EXPECT_EQ(qbrtest::ReadFile(Demo("Project1.dof")), "[Compiler]\r\nO=1\r\n[Options]\r\nSearchPath=lib;ext\r\n");
+    EXPECT_EQ(Log, (TLog{"module Modified Project1.dpr", "module BeforeSave Project1.dpr", "oldmodule ncBeforeSave Project1.dpr",
+                         "module AfterSave Project1.dpr", "oldmodule ncAfterSave Project1.dpr"}));
+}
