@@ -1,6 +1,10 @@
 // The add-in installed by the setup tool and started, questioned and unloaded by the IDE.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+
 #include "Setup.h"
 #include "core/IDE.h"
 #include "rtl/Classes.h"
@@ -37,6 +41,13 @@ protected:
         ide.OpenProject(ParamStr(1));
     }
 
+    // Where text stands in the IDE's event log; -1 when it is not there.
+    static long EventIndex(const THostIDE& ide, const std::string& text) {
+        const auto& events = ide.Events();
+        auto it = std::find_if(events.begin(), events.end(), [&](const THostEvent& e) { return e.Text == text; });
+        return it == events.end() ? -1 : static_cast<long>(it - events.begin());
+    }
+
     static std::vector<std::string> Exceptions() {
         std::vector<std::string> out;
         for (const auto& e : Application->Exceptions()) out.push_back(e.ClassName + ": " + e.Message);
@@ -55,8 +66,23 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
         EXPECT_EQ(ide.Wizards()[0]->GetIDString(), "Brenwick.Quillcore");
         EXPECT_TRUE(MutexExists("QBRD6"));
         EXPECT_FALSE(MutexExists("QBRC6"));
+        const std::string name = ide.AddIns()[0].Name;
+        {
+            // Removing the wizard must free it, and with it every service.
+            IOTAWizard* wizard = ide.Wizards()[0].Get();
+            const int refs = wizard->_AddRef() - 1;
+            wizard->_Release();
+            EXPECT_EQ(refs, 1) << "the IDE holds the only reference to the wizard";
+        }
         ide.Shutdown();
-        EXPECT_EQ(ide.WizardCount(), 0);
+        // The IDE drops whatever is left registered when it unloads: the add-in's own terminate
+        // routine must have removed the wizard before that.
+        const long terminated = EventIndex(ide, "Terminate(" + name + ")");
+        const long removed = EventIndex(ide, "RemoveWizard(0)");
+        EXPECT_NE(terminated, -1);
+        EXPECT_GT(removed, terminated) << "the terminate routine removes the wizard";
+        EXPECT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";
+        EXPECT_TRUE(MutexExists("QBRD6")) << "the mutex lives as long as the IDE's process";
         EXPECT_EQ(ide.IDENotifierCount(), 0);
         EXPECT_EQ(ide.OldNotifierCount(), 0);
         EXPECT_TRUE(ide.KeyBindings().empty());
