@@ -772,6 +772,7 @@ void AddChoices(const TMenuItem* item, int level, std::vector<TPopupMenuChoice>&
         TPopupMenuChoice choice;
         choice.Caption = c->Caption();
         choice.Name = c->Name();
+        if (c->ShortCut() != 0) choice.ShortCut = ShortCutToText(c->ShortCut());
         choice.Id = c->Command();
         choice.Level = level;
         choice.Enabled = c->Enabled();

@@ -214,6 +214,7 @@ std::string TTextRenderer::RenderPopupMenu(const TPopupMenuRequest& request) {
         } else {
             line += it.Checked ? "[x] " : "";
             line += Quote(it.Caption);
+            if (!it.ShortCut.empty()) line += " " + it.ShortCut;
         }
         std::vector<std::string> notes;
         if (!it.Enabled) notes.push_back("disabled");
@@ -425,8 +426,19 @@ bool TScriptedPresenter::BrowseFolder(TBrowseFolderParams& params) {
 int TScriptedPresenter::TrackPopupMenu(const TPopupMenuRequest& request) {
     std::string rendering = TTextRenderer::RenderPopupMenu(request);
     auto find = [&](const std::string& pattern) -> const TPopupMenuChoice* {
+        bool byPath = pattern.find('|') != std::string::npos;
+        std::vector<std::string> path;  // captions of the entry and the submenus above it
         for (const auto& it : request.Items) {
-            if (it.Caption != "-" && MatchesPattern(RemoveAccelerators(it.Caption), pattern)) return &it;
+            path.resize(static_cast<size_t>(std::max(0, it.Level)));
+            path.push_back(RemoveAccelerators(it.Caption));
+            if (it.Caption == "-") continue;
+            if (!it.Name.empty() && it.Name == pattern) return &it;
+            if (!byPath && MatchesPattern(path.back(), pattern)) return &it;
+            if (byPath) {
+                std::string joined;
+                for (size_t i = 0; i < path.size(); ++i) joined += (i ? "|" : "") + path[i];
+                if (MatchesPattern(joined, pattern)) return &it;
+            }
         }
         return nullptr;
     };

@@ -53,6 +53,7 @@ struct TPopupMenuChoice {
     bool Visible = true;
     bool Checked = false;
     bool Default = false;
+    std::string ShortCut = {};  // as text ("Ctrl+F11"); empty when none
 };
 
 struct TPopupMenuRequest {
@@ -147,8 +148,9 @@ public:
     TScriptedPresenter& ExpectOpenFile(const std::string& titlePattern, std::vector<std::string> files);
     TScriptedPresenter& ExpectOpenFile(const std::string& titlePattern, std::function<bool(TOpenFileParams&)> play);
     TScriptedPresenter& ExpectBrowseFolder(const std::string& titlePattern, std::optional<std::string> folder);
-    // Chooses the entry whose caption matches (with "&" removed); an empty pattern dismisses the
-    // menu. A choice that is disabled or hidden is a failure.
+    // Chooses the entry named exactly so, or whose caption matches (with "&" removed), or, for a
+    // pattern with "|", whose caption path through the submenus matches ("Files|Check In...");
+    // an empty pattern dismisses the menu. A choice that is disabled or hidden is a failure.
     TScriptedPresenter& ExpectPopupMenu(const std::string& choicePattern);
     TScriptedPresenter& ExpectPopupMenu(std::function<int(const TPopupMenuRequest&)> play);
 

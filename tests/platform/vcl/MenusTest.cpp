@@ -360,6 +360,41 @@ TEST_F(PopupMenus, ShortCutsClickTheirItemThroughItsSubmenu) {
     EXPECT_FALSE(menu->IsShortCut('I', {}));
 }
 
+TEST_F(PopupMenus, AScriptPicksAnEntryByCaptionPathOrNameAndSeesItsShortCut) {
+    // The same caption on two levels: a path or a name tells them apart.
+    Add(menu->Items(), "Check &In...", "QBRMnuCheckInCurrentFile")->OnClick = [this](TObject*) {
+        clicked.push_back("QBRMnuCheckInCurrentFile");
+    };
+    checkIn->SetShortCut(ShortCut('I', {ssCtrl}));
+    struct Case {
+        const char* pattern;
+        const char* clicked;
+    };
+    const Case cases[] = {
+        {"Check In...", "QBRMnuCheckIn"},  // the first in menu order
+        {"Files|Check In...", "QBRMnuCheckIn"},
+        {"Check In...|*", ""},  // no submenu of that name
+        {"QBRMnuCheckInCurrentFile", "QBRMnuCheckInCurrentFile"},
+        {"Fi*|Check*", "QBRMnuCheckIn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        clicked.clear();
+        TScriptedPresenter presenter;
+        presenter.ExpectPopupMenu(c.pattern);
+        if (*c.clicked == 0) {
+            EXPECT_THROW(menu->Popup(0, 0), EScriptFailure);
+            continue;
+        }
+        menu->Popup(0, 0);
+        EXPECT_EQ(clicked, (std::vector<std::string>{c.clicked}));
+        presenter.Verify();
+    }
+    TPopupMenuRequest request;
+    request.Items = MenuChoices(menu->Items());
+    EXPECT_NE(TTextRenderer::RenderPopupMenu(request).find("    \"Check &In...\" Ctrl+I\n"), std::string::npos);
+}
+
 TEST_F(PopupMenus, FollowingAPathAndDescribingTheTree) {
     checkIn->SetShortCut(static_cast<TShortCut>('I' | scCtrl));
     get->SetChecked(true);
