@@ -178,6 +178,14 @@ TEST_F(IdeProcessTest, ReadOnlyFileRefusesTypingAndTheLocalMenuTogglesIt) {
     EXPECT_EQ(qbrtest::ReadFile(unit), text);
 }
 
+TEST_F(IdeProcessTest, TheDemoScriptRunsOnTheSampleProject) {
+    fs::create_directories(Work() + "/examples");
+    fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Work() + "/examples/DelphiDemo", fs::copy_options::recursive);
+    EXPECT_EQ(Run("--prefix " + Prefix() + " --script " QBR_EXAMPLES_DIR "/scripts/demo.qbr examples/DelphiDemo/Project1.dpr"), 0)
+        << Out;
+    EXPECT_TRUE(Printed("(Open Project closed: mrOk)")) << Out;
+}
+
 TEST_F(IdeProcessTest, CommandsFromStandardInput) {
     EXPECT_EQ(Run("--prefix " + Prefix() + " --script - DelphiDemo/Project1.dpr", "show state\\nquit\\necho after\\n"), 0)
         << Out;
