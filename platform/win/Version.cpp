@@ -123,9 +123,24 @@ BOOL GetFileVersionInfo(const std::string& fileName, DWORD, DWORD len, void* dat
     return TRUE;
 }
 
-BOOL VerQueryValue(const void* block, const std::string& subBlock, const char** value, UINT* len) {
+namespace {
+
+// A sub-block path with each run of backslashes taken as one separator, as Windows reads it:
+// callers written for it often double every separator.
+std::string CollapseSeparators(std::string_view path) {
+    std::string out;
+    for (char c : path)
+        if (c != '\\' || out.empty() || out.back() != '\\')
+            out += c;
+    return out;
+}
+
+}  // namespace
+
+BOOL VerQueryValue(const void* block, const std::string& subBlockIn, const char** value, UINT* len) {
     if (!block || !value)
         return FALSE;
+    const std::string subBlock = CollapseSeparators(subBlockIn);
     const char* base = static_cast<const char*>(block);
     uint32_t size;
     std::memcpy(&size, base, 4);
@@ -134,7 +149,7 @@ BOOL VerQueryValue(const void* block, const std::string& subBlock, const char** 
     while (p < end && *p) {
         size_t n = std::strlen(p);
         const char* eq = std::strchr(p, '=');
-        if (eq && SameText(std::string_view(p, static_cast<size_t>(eq - p)), subBlock)) {
+        if (eq && SameText(CollapseSeparators(std::string_view(p, static_cast<size_t>(eq - p))), subBlock)) {
             *value = eq + 1;
             if (len)
                 *len = static_cast<UINT>(std::strlen(eq + 1));

@@ -11,6 +11,6 @@
 DWORD GetFileVersionInfoSize(const std::string& fileName, DWORD* handle);
 // Copies the block into data (len bytes, at least the size above).
 BOOL GetFileVersionInfo(const std::string& fileName, DWORD handle, DWORD len, void* data);
-// Looks an entry up by its path, letter case ignored. value points into block at the
+// Looks an entry up by its path, letter case ignored and repeated separators read as one. value points into block at the
 // zero-terminated text; len is its length without the terminator. FALSE when there is no entry.
 BOOL VerQueryValue(const void* block, const std::string& subBlock, const char** value, UINT* len);

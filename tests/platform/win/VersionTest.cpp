@@ -36,6 +36,8 @@ TEST(Version, BuiltBinariesAnswerTheProjectVersion) {
         EXPECT_EQ(QueryFileVersion(file), version + ".0");
         EXPECT_EQ(QueryFileVersion(file, "\\stringfileinfo\\040904e4\\productversion"), version);
         EXPECT_EQ(QueryFileVersion(file, "\\StringFileInfo\\040904E4\\NoSuchEntry"), "");
+        // Each separator doubled, as Windows callers often write the path.
+        EXPECT_EQ(QueryFileVersion(file, "\\\\StringFileInfo\\\\040904E4\\\\FileVersion"), version + ".0");
     }
 }
 
