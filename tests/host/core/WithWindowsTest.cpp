@@ -1,0 +1,44 @@
+// The driver's verbs with the IDE's windows attached: the same notifications, and keys through
+// the editor window's own edit control.
+#include "HostTestSupport.h"
+#include "ui/HostWindows.h"
+
+using namespace hosttest;
+
+class WithWindows : public HostTest {
+protected:
+    THostWindows Windows{Ide};
+};
+
+TEST_F(WithWindows, TypingAndSavingThroughTheEditorWindow) {
+    Driver.OpenFile("DataMod.pas");
+    Watch(Demo("DataMod.pas"));
+    HWND control = Ide.EditControlOf(Ide.TopBuffer());
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetClassName(control), "TEditControl");
+    EXPECT_TRUE(SameText(FindControl(GetParent(control)) ? GetClassName(GetParent(control)) : "", "TEditWindow"));
+    Driver.Type("x");
+    EXPECT_EQ(Driver.Text().substr(0, 5), "xunit");
+    EXPECT_TRUE(Driver.Save("DataMod.pas"));
+    EXPECT_EQ(Log, (TLog{"oldmodule ncEditorModified DataMod.pas", "module Modified DataMod.pas",
+                         "module CheckOverwrite DataMod.pas", "module BeforeSave DataMod.pas",
+                         "oldmodule ncBeforeSave DataMod.pas", "module AfterSave DataMod.pas",
+                         "oldmodule ncAfterSave DataMod.pas"}));
+}
+
+TEST_F(WithWindows, AReadOnlyFileRefusesKeysInTheEditorWindow) {
+    FileSetAttr(Demo("DataMod.pas"), faReadOnly);
+    Driver.OpenFile("DataMod.pas");
+    const std::string before = Driver.Text();
+    Driver.Type("abc");
+    EXPECT_EQ(Driver.Text(), before);
+    EXPECT_FALSE(Ide.TopBuffer()->IsModified());
+}
+
+TEST_F(WithWindows, TheNativeServicesComeFromTheMainWindow) {
+    TComPtr<INTAServices> native = IDEServiceOf<INTAServices>();
+    ASSERT_NE(native->GetMainMenu(), nullptr);
+    EXPECT_NE(native->GetActionList(), nullptr);
+    EXPECT_NE(native->GetToolBar("StandardToolBar"), nullptr);
+    EXPECT_NE(IDEServiceOf<IOTAServices>()->GetParentHandle(), nullptr);
+}
