@@ -515,8 +515,13 @@ int TIdeSession::Run() {
         FOut << "error: expected windows that never came:\n" << FPresenter->DescribePending();
         FExitCode = 1;
     }
-    FIDE->Shutdown();
     FShutDown = true;
+    try {
+        FIDE->Shutdown();
+    } catch (const std::exception& e) {
+        FOut << "error while shutting down: " << e.what() << "\n";
+        FExitCode = 1;
+    }
     Report();
     return FExitCode;
 }
