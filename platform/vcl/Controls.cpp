@@ -63,6 +63,27 @@ std::string GetLongHint(const std::string& hint) {
 
 void SetPopupMenuProc(TPopupMenuProc proc) { PopupProc() = std::move(proc); }
 
+HWND AllocateHWnd(TWndMethod method) {
+    auto target = std::make_shared<TWndMethod>(std::move(method));
+    return CreateWindowEx(WS_EX_TOOLWINDOW, "TPUtilWindow", "", WS_POPUP, 0, 0, 0, 0, nullptr, 0,
+                          [target](HWND, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                              TMessage m{msg, wParam, lParam, 0};
+                              // Held here: the method may deallocate its own window.
+                              std::shared_ptr<TWndMethod> keep = target;
+                              try {
+                                  if (*keep) (*keep)(m);
+                              } catch (...) {
+                                  if (Application == nullptr) throw;
+                                  Application->HandleException(nullptr);
+                              }
+                              return m.Result;
+                          });
+}
+
+void DeallocateHWnd(HWND wnd) {
+    if (wnd != nullptr && IsWindow(wnd)) DestroyWindow(wnd);
+}
+
 TWinControl* FindControl(HWND handle) {
     if (handle == nullptr) return nullptr;
     auto it = ControlMap().find(handle);

@@ -55,6 +55,13 @@ struct TMessage {
 };
 using TWndMethod = std::function<void(TMessage& Message)>;
 
+// A hidden window for an object that is no control (a dispatcher of posted requests, a timer's
+// owner): every message goes to method, which answers those it does not handle itself with
+// DefWindowProc. An exception escaping it goes to Application->HandleException.
+HWND AllocateHWnd(TWndMethod method);
+// Destroys the window; its method gets no message afterwards. nullptr is ignored.
+void DeallocateHWnd(HWND wnd);
+
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 QBR_ENUM_INFO(TMouseButton, "mbLeft", "mbRight", "mbMiddle");
 

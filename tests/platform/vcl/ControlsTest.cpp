@@ -574,3 +574,30 @@ TEST(DrawTextLayout, WrapsAtTheWidthAndMeasures) {
 }
 
 }  // namespace
+
+TEST(UtilityWindows, PostedMessagesReachTheMethodUntilTheWindowIsDeallocated) {
+    std::vector<UINT> seen;
+    HWND wnd = nullptr;
+    wnd = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg >= WM_USER) {
+            seen.push_back(m.Msg);
+            if (m.Msg == WM_USER + 2) throw Exception("the request failed");
+            m.Result = 7;
+        } else {
+            m.Result = DefWindowProc(wnd, m.Msg, m.WParam, m.LParam);
+        }
+    });
+    ASSERT_TRUE(IsWindow(wnd));
+    EXPECT_FALSE(IsWindowVisible(wnd));
+    EXPECT_EQ(SendMessage(wnd, WM_USER + 1, 0, 0), 7);
+    size_t reported = Application->Exceptions().size();
+    PostMessage(wnd, WM_USER + 2, 0, 0);
+    Application->ProcessMessages();
+    ASSERT_EQ(Application->Exceptions().size(), reported + 1);
+    EXPECT_EQ(Application->Exceptions().back().Message, "the request failed");
+    PostMessage(wnd, WM_USER + 3, 0, 0);
+    DeallocateHWnd(wnd);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsWindow(wnd));
+    EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+}
