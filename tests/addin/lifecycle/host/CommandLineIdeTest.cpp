@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/TestSupport.h"
+#include "win/Mutex.h"
 
 #if defined(QBR_IDE) && defined(QBR_SETUP)
 namespace {
@@ -61,6 +66,44 @@ TEST_F(CommandLineIdeTest, StartsQuestionedOrSwitchedOff) {
         EXPECT_NE(Output().find("wizards: 1"), std::string::npos) << Output();
         EXPECT_NE(Output().find("RemoveWizard("), std::string::npos) << Output();
         EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+    }
+}
+
+// The mutex is there while the IDE runs, under the name of its own kind, and goes with the IDE.
+TEST_F(CommandLineIdeTest, TheMutexIsHeldWhileTheIdeRuns) {
+    ASSERT_EQ(Run(std::string("'") + QBR_SETUP + "' --no-localscc --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
+    struct Case {
+        const char* ide;
+        const char* mutex;
+        const char* other;
+    };
+    for (const Case& c : {Case{"delphi", "QBRD6", "QBRC6"}, Case{"cbuilder", "QBRC6", "QBRD6"}}) {
+        SCOPED_TRACE(c.ide);
+        const std::string out = Work() + "/" + c.ide + ".txt";
+        ASSERT_FALSE(MutexExists(c.mutex));
+        // Commands come from the prompt one by one, so the IDE waits between them.
+        FILE* ide = popen((std::string("'") + QBR_IDE + "' --ide " + c.ide + " '" + QBR_EXAMPLES +
+                           "/DelphiDemo/Project1.dpr' > '" + out + "' 2>&1")
+                              .c_str(),
+                          "w");
+        ASSERT_NE(ide, nullptr);
+        std::fputs("echo ready\n", ide);
+        std::fflush(ide);
+        bool ready = false;
+        for (int i = 0; i < 200 && !ready; ++i) {
+            // The shell may not have created the file yet.
+            std::ifstream in(out);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ready = text.find("\nready\n") != std::string::npos;
+            if (!ready) usleep(50000);
+        }
+        EXPECT_TRUE(ready);
+        EXPECT_TRUE(MutexExists(c.mutex));
+        EXPECT_FALSE(MutexExists(c.other));
+        std::fputs("quit\n", ide);
+        const int status = pclose(ide);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << qbrtest::ReadFile(out);
+        EXPECT_FALSE(MutexExists(c.mutex)) << "the IDE's process has ended";
     }
 }
 
