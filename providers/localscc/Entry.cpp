@@ -15,15 +15,19 @@ template <class F>
 SCCRTN Guard(void* context, F&& f) {
     TLocalSccContext* ctx = Ctx(context);
     if (!ctx) return SCC_E_INITIALIZEFAILED;
+    SCCRTN r;
     try {
-        return f(*ctx);
+        r = f(*ctx);
     } catch (const ERepositoryError& e) {
-        return ctx->Error(e.Code(), e.Message());
+        r = ctx->Error(e.Code(), e.Message());
     } catch (const std::bad_alloc&) {
-        return ctx->Error(SCC_E_UNKNOWNERROR, "Out of memory.");
+        r = ctx->Error(SCC_E_UNKNOWNERROR, "Out of memory.");
     } catch (const std::exception& e) {
-        return ctx->Error(SCC_E_UNKNOWNERROR, std::string("Unexpected failure: ") + e.what());
+        r = ctx->Error(SCC_E_UNKNOWNERROR, std::string("Unexpected failure: ") + e.what());
     }
+    // Every call is a chance to gather what others changed, so SccGetEvents finds it ready.
+    ctx->RefreshEvents(false);
+    return r;
 }
 
 void CopyOut(char* buf, std::size_t cap, const char* s) {
@@ -52,7 +56,7 @@ SCC_EXPORT SCCRTN SccInitialize(void** context, HWND, const char*, char* sccName
     CopyOut(auxPathLabel, SCC_AUXLABEL_LEN + 1, kLocalSccAuxLabel);
     if (sccCaps)
         *sccCaps = SCC_CAP_REMOVE | SCC_CAP_RENAME | SCC_CAP_DIFF | SCC_CAP_HISTORY | SCC_CAP_PROPERTIES |
-                   SCC_CAP_RUNSCC | SCC_CAP_GETCOMMANDOPTIONS | SCC_CAP_QUERYINFO | SCC_CAP_GETPROJPATH |
+                   SCC_CAP_RUNSCC | SCC_CAP_GETCOMMANDOPTIONS | SCC_CAP_QUERYINFO | SCC_CAP_GETEVENTS | SCC_CAP_GETPROJPATH |
                    SCC_CAP_ADDFROMSCC | SCC_CAP_COMMENTCHECKOUT | SCC_CAP_COMMENTCHECKIN | SCC_CAP_COMMENTADD |
                    SCC_CAP_COMMENTREMOVE | SCC_CAP_TEXTOUT | SCC_CAP_ADD_STORELATEST | SCC_CAP_HISTORY_MULTFILE |
                    SCC_CAP_IGNORECASE | SCC_CAP_IGNORESPACE | SCC_CAP_POPULATELIST | SCC_CAP_COMMENTPROJECT |
@@ -147,12 +151,14 @@ SCC_EXPORT SCCRTN SccPopulateList(void* context, SCCCOMMAND command, SccLong nFi
 }
 
 SCC_EXPORT SCCRTN SccGetEvents(void* context, char* fileName, SccLong* status, SccLong* eventsRemaining) {
-    // No event queue: status is always queried.
-    if (!context) return SCC_E_INITIALIZEFAILED;
-    if (fileName) fileName[0] = '\0';
-    if (status) *status = 0;
-    if (eventsRemaining) *eventsRemaining = 0;
-    return SCC_OK;
+    // Called often and must be quick: no messages, only what was gathered.
+    TLocalSccContext* ctx = Ctx(context);
+    if (!ctx) return SCC_E_INITIALIZEFAILED;
+    try {
+        return ctx->GetEvents(fileName, status, eventsRemaining);
+    } catch (const std::exception&) {
+        return SCC_E_UNKNOWNERROR;
+    }
 }
 
 SCC_EXPORT SCCRTN SccRunScc(void* context, HWND, SccLong nFiles, const char** fileNames) {

@@ -215,6 +215,7 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
     FRepo = std::move(repo);
     FFolder = folder;
     FUser = userName;
+    StartEvents();
     CopyOut(user, SCC_USER_LEN + 1, FUser);
     CopyOut(auxPath, SCC_PRJPATH_LEN + 1, aux);
     return SCC_OK;
@@ -223,6 +224,8 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
 SCCRTN TLocalSccContext::CloseProject() {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     FCache.reset();  // its stamp means nothing to the next repository connection
+    FEvents.clear();
+    FQueued.clear();
     FRepo.reset();
     FProject = {};
     FFolder.clear();
@@ -813,6 +816,7 @@ SCCRTN TLocalSccContext::History(SccLong n, const char** names) {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     SCCRTN result = SCC_OK;
+    bool reloaded = false;
     for (SccLong i = 0; i < n; ++i) {
         std::string rel;
         if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
@@ -836,8 +840,20 @@ SCCRTN TLocalSccContext::History(SccLong n, const char** names) {
             if (!it->Comment.empty()) line += ": " + it->Comment;
             Info(line);
         }
+        if (f->Deleted) continue;
+        SCCRTN r;
+        try {
+            r = OfferVersions(*f, rel);
+        } catch (const ERepositoryError& e) {
+            r = Error(e.Code(), e.Message());
+        }
+        if (r == SCC_I_RELOADFILE)
+            reloaded = true;
+        else if (r != SCC_OK && result == SCC_OK)
+            result = r;
     }
-    return result;
+    // The IDE reloads a file only when the call as a whole succeeded.
+    return result == SCC_OK && reloaded ? SCC_I_RELOADFILE : result;
 }
 
 SCCRTN TLocalSccContext::Properties(const char* name) {
@@ -1029,7 +1045,7 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         }
         status[i] = st;
     }
-    if (!updates.empty()) {
+    if (!updates.empty() && !FStatusReadOnly) {
         // The stat cache is only a cache: when another process holds the repository, skip it.
         try {
             std::int64_t before = FRepo->ChangeStamp();
@@ -1217,6 +1233,9 @@ SCCRTN TLocalSccContext::SetOption(SccLong option, SccLong value) {
     switch (option) {
         case SCC_OPT_HASCANCELMODE: FCancelMode = value == SCC_OPT_HCM_YES; return SCC_OK;
         case SCC_OPT_EVENTQUEUE:
+            // While off nothing is gathered; the mark stays, so turning it on again loses nothing.
+            FEventQueue = value != SCC_OPT_EQ_DISABLE;
+            return SCC_OK;
         case SCC_OPT_SCCCHECKOUTONLY: return SCC_OK;
         default: return SCC_E_OPNOTSUPPORTED;
     }

@@ -2,10 +2,13 @@
 // One provider context: what SccInitialize allocates and every later entry point receives. It
 // holds at most one open project (a repository file, a project path in it, the local folder and
 // the user) and carries out the operations for the entry points.
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Repository.h"
@@ -24,6 +27,8 @@ constexpr const char* kLocalSccName = "Quillbridge Local Repository";
 constexpr const char* kLocalSccAuxLabel = "Repository";
 constexpr SccLong kLocalSccCommentLen = 1024;
 constexpr SccLong kLocalSccVersion = (1 << 16) | 0;
+// SccGetEvents looks into the repository at most this often when nothing else is called.
+constexpr int kEventIntervalMs = 500;
 
 // The repository used when none is named: in the environment prefix.
 std::string DefaultRepositoryFile();
@@ -57,6 +62,12 @@ public:
     SCCRTN AddFromScc(SccLong* n, const char*** names);
     SCCRTN GetCommandOptions(SCCCOMMAND command, SccCmdOpts* options);
     SCCRTN SetOption(SccLong option, SccLong value);
+    // Hands out the next queued change: a file whose status other users or processes changed.
+    SCCRTN GetEvents(char* fileName, SccLong* status, SccLong* remaining);
+    // Gathers those changes from the repository's history into the queue. Costs one cheap query
+    // when nothing was committed since the last look; with throttle, looks at most once per
+    // kEventIntervalMs. Never throws.
+    void RefreshEvents(bool throttle);
     // The options for a command when they are ones this context made, else none.
     const TLocalSccOptions* OptionsFor(SccCmdOpts options, SCCCOMMAND command) const;
 
@@ -107,6 +118,25 @@ private:
         std::unordered_map<std::int64_t, TWorkState> States;
     };
     TStatusCache& StatusCache();
+    // Lets the user choose a version of the file to get, and places it; 0 when none was chosen.
+    SCCRTN OfferVersions(const TRepoFile& file, const std::string& rel);
+    SCCRTN PlaceVersion(const TRepoFile& file, const std::string& rel, int version);
+    void StartEvents();
+    void GatherEvents();
+
+    struct TEvent {
+        std::string Name;  // full local name
+        SccLong Status = 0;
+    };
+    std::deque<TEvent> FEvents;
+    std::unordered_set<std::string> FQueued;  // lower-case names in FEvents
+    std::int64_t FEventMark = 0;               // the last history row looked at
+    std::int64_t FEventStamp = -1;             // the repository's change stamp then
+    std::chrono::steady_clock::time_point FEventLook{};
+    bool FEventQueue = true;
+    // Status queries for the event queue leave the stat cache unrecorded: they must not wait
+    // for another process's write lock.
+    bool FStatusReadOnly = false;
     std::unique_ptr<TStatusCache> FCache;
     std::unique_ptr<TRepository> FRepo;
     TRepoProject FProject;

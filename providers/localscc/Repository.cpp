@@ -516,6 +516,14 @@ std::vector<int> TRepository::Versions(std::int64_t fileId) {
     return out;
 }
 
+std::vector<int> TRepository::StoredVersions(std::int64_t fileId) {
+    TStmt s(FDb, "SELECT version FROM versions WHERE file_id = ? AND stored = 1 ORDER BY version");
+    s.Bind(1, fileId);
+    std::vector<int> out;
+    while (s.Step()) out.push_back(int(s.Int(0)));
+    return out;
+}
+
 // --- check-outs -------------------------------------------------------------------------------
 
 std::vector<TRepoCheckout> TRepository::Checkouts(std::int64_t projectId) {
@@ -562,6 +570,38 @@ void TRepository::AddHistory(const TRepoHistory& h) {
     TStmt s(FDb, "INSERT INTO history(file_id, version, user, time, action, comment, detail) VALUES (?,?,?,?,?,?,?)");
     s.Bind(1, h.FileId).Bind(2, h.Version).Bind(3, h.User).Bind(4, h.Time).Bind(5, h.Action);
     s.Bind(6, h.Comment).Bind(7, h.Detail).Run();
+    // A rolled-back row's id may later be given to another writer's row, so it only counts once
+    // committed.
+    std::int64_t id = sqlite3_last_insert_rowid(FDb);
+    if (sqlite3_get_autocommit(FDb))
+        FOwnHistory.insert(id);
+    else
+        FPendingHistory.push_back(id);
+}
+
+std::vector<TRepository::TChange> TRepository::ChangesSince(std::int64_t projectId, std::int64_t afterId) {
+    TStmt s(FDb,
+            "SELECT h.id, h.file_id, h.action, h.detail, f.name, f.deleted FROM history h "
+            "JOIN files f ON f.id = h.file_id WHERE h.id > ? AND f.project_id = ? ORDER BY h.id");
+    s.Bind(1, afterId).Bind(2, projectId);
+    std::vector<TChange> out;
+    while (s.Step()) out.push_back({s.Int(0), s.Int(1), s.Text(2), s.Text(3), s.Text(4), s.Int(5) != 0});
+    return out;
+}
+
+std::int64_t TRepository::LastHistoryId() {
+    TStmt s(FDb, "SELECT coalesce(max(id), 0) FROM history");
+    return s.Step() ? s.Int(0) : 0;
+}
+
+void TRepository::ForgetOwnHistory(std::int64_t upTo) {
+    FOwnHistory.erase(FOwnHistory.begin(), FOwnHistory.upper_bound(upTo));
+}
+
+void TRepository::NoteCommit() {
+    ++FCommits;
+    FOwnHistory.insert(FPendingHistory.begin(), FPendingHistory.end());
+    FPendingHistory.clear();
 }
 
 std::vector<TRepoHistory> TRepository::History(std::int64_t fileId) {
@@ -682,7 +722,10 @@ std::vector<std::string> TRepository::Verify() {
 TRepoTransaction::TRepoTransaction(TRepository& repo) : FRepo(repo) { FRepo.Exec("BEGIN IMMEDIATE"); }
 
 TRepoTransaction::~TRepoTransaction() {
-    if (!FDone) sqlite3_exec(FRepo.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!FDone) {
+        sqlite3_exec(FRepo.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        FRepo.NoteRollback();
+    }
 }
 
 void TRepoTransaction::Commit() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ public:
     // Content of a version (0: latest); checked against its checksum.
     std::string Content(std::int64_t fileId, int version = 0);
     std::vector<int> Versions(std::int64_t fileId);
+    // Only the versions whose content is kept.
+    std::vector<int> StoredVersions(std::int64_t fileId);
 
     // Check-outs
     std::vector<TRepoCheckout> Checkouts(std::int64_t projectId);
@@ -124,6 +127,22 @@ public:
     // History
     void AddHistory(const TRepoHistory& entry);
     std::vector<TRepoHistory> History(std::int64_t fileId);
+    // The history rows of a project written after the row afterId, oldest first, with the
+    // file's present name; and the last row's id (0 when there is none).
+    struct TChange {
+        std::int64_t Id = 0;
+        std::int64_t FileId = 0;
+        std::string Action;
+        std::string Detail;
+        std::string Name;
+        bool Deleted = false;
+    };
+    std::vector<TChange> ChangesSince(std::int64_t projectId, std::int64_t afterId);
+    std::int64_t LastHistoryId();
+    // Whether a committed history row was written through this connection; rows up to upTo are
+    // then forgotten by ForgetOwnHistory.
+    bool IsOwnHistory(std::int64_t id) const { return FOwnHistory.count(id) > 0; }
+    void ForgetOwnHistory(std::int64_t upTo);
 
     // Working folders
     std::vector<TWorkState> WorkStates(const std::string& folder);
@@ -140,7 +159,8 @@ public:
     // Changes whenever anything was committed to the file, by this connection or another, so
     // that readers can keep what they loaded until then.
     std::int64_t ChangeStamp();
-    void NoteCommit() { ++FCommits; }
+    void NoteCommit();
+    void NoteRollback() { FPendingHistory.clear(); }
 
 private:
     TRepository(sqlite3* db, std::string fileName);
@@ -149,6 +169,9 @@ private:
     sqlite3* FDb;
     std::string FFileName;
     std::int64_t FCommits = 0;
+    // History rows of the open transaction, and those committed, that this connection wrote.
+    std::vector<std::int64_t> FPendingHistory;
+    std::set<std::int64_t> FOwnHistory;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless committed.
