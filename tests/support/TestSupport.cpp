@@ -18,10 +18,11 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
-    // Read-only files and folders must not stop the clean-up.
+    // Read-only files and folders must not stop the clean-up. A link is removed as a link, so
+    // the file it names, which may lie outside the folder, keeps its permissions.
     for (auto it = fs::recursive_directory_iterator(FPath, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        if (!it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(FPath, ec);
 }
 

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +121,19 @@ TEST_F(Files, ListingByMask) {
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].Attr & faDirectory, faDirectory);
     EXPECT_TRUE(ListDirectory(Path("missing"), "*").empty());
+}
+
+TEST(TempDirCleanup, LeavesTheTargetsOfLinksAlone) {
+    qbrtest::TempDir outside;
+    const std::string target = outside.File("kept.txt");
+    qbrtest::WriteFile(target, "x");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    {
+        qbrtest::TempDir dir;
+        ASSERT_EQ(symlink(target.c_str(), dir.File("link").c_str()), 0);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_TRUE(FileExists(target));
 }
