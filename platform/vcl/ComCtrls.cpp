@@ -824,6 +824,14 @@ void TCustomListView::SetShowColumnHeaders(bool value) {
     Invalidate();
 }
 
+void TCustomListView::Notification(TComponent* AComponent, TOperation Operation) {
+    TWinControl::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    // An image list freed before the view must not be drawn from afterwards.
+    if (AComponent == FSmallImages) FSmallImages = nullptr;
+    if (AComponent == FStateImages) FStateImages = nullptr;
+}
+
 void TCustomListView::SetSmallImages(TCustomImageList* value) {
     if (value == FSmallImages) return;
     if (FSmallImages != nullptr) FSmallImages->RemoveFreeNotification(this);
@@ -1689,11 +1697,12 @@ TShortCut THotKey::Accept(WORD key, TShiftState shift) const {
         combo = hcAlt;
     if (FInvalidKeys.Contains(combo)) {
         if (FModifiers.Bits() == 0 || FModifiers.Bits() == THKModifiers{hkExt}.Bits()) return 0;
-        TShiftState replaced;
-        if (FModifiers.Contains(hkShift)) replaced.Include(ssShift);
-        if (FModifiers.Contains(hkCtrl)) replaced.Include(ssCtrl);
-        if (FModifiers.Contains(hkAlt)) replaced.Include(ssAlt);
-        return ShortCut(key, replaced);
+        // The control adds the modifiers to what was held; it does not replace them.
+        TShiftState combined = shift;
+        if (FModifiers.Contains(hkShift)) combined.Include(ssShift);
+        if (FModifiers.Contains(hkCtrl)) combined.Include(ssCtrl);
+        if (FModifiers.Contains(hkAlt)) combined.Include(ssAlt);
+        return ShortCut(key, combined);
     }
     return ShortCut(key, shift);
 }

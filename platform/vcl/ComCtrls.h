@@ -511,6 +511,7 @@ public:
     explicit TCustomListView(TComponent* AOwner);
     ~TCustomListView() override;
     static void DeclareProperties(TPropertyBuilder<TCustomListView>& p);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
     TListColumns* Columns() const { return FColumns.get(); }
     void SetColumns(TListColumns* value) { FColumns->Assign(value); }
@@ -723,7 +724,7 @@ QBR_ENUM_INFO(THKInvalidKey, "hcNone", "hcShift", "hcCtrl", "hcAlt", "hcShiftCtr
 using THKInvalidKeys = TSet<THKInvalidKey>;
 
 // Shows and takes a key combination. A combination whose modifiers are among InvalidKeys gets
-// Modifiers instead; with Modifiers empty it is refused and the field keeps its value.
+// Modifiers added to them; with Modifiers empty it is refused and the field keeps its value.
 class THotKey : public TWinControl {
     QBR_CLASS(THotKey, TWinControl)
 public:

@@ -460,12 +460,12 @@ TEST(HotKeys, CombinationsWithoutAModifierAreNotAccepted) {
     struct Case {
         WORD key;
         TShiftState shift;
-        TShortCut defaultRules;  // invalid: none and Shift alone, replaced by Alt
+        TShortCut defaultRules;  // invalid: none and Shift alone, Alt added to them
         TShortCut noModifier;    // the same invalid keys, nothing to replace them with
     };
     const Case cases[] = {
         {'A', {}, static_cast<TShortCut>('A' | scAlt), 0},
-        {'A', {ssShift}, static_cast<TShortCut>('A' | scAlt), 0},
+        {'A', {ssShift}, static_cast<TShortCut>('A' | scShift | scAlt), 0},
         {'A', {ssCtrl}, static_cast<TShortCut>('A' | scCtrl), static_cast<TShortCut>('A' | scCtrl)},
         {VK_F5, {ssCtrl, ssShift}, static_cast<TShortCut>(VK_F5 | scCtrl | scShift),
          static_cast<TShortCut>(VK_F5 | scCtrl | scShift)},
@@ -699,4 +699,16 @@ end
     std::string text = WriteDfm(ComponentToDfm(form.get()));
     EXPECT_NE(text.find("Style = psOwnerDraw"), std::string::npos);
     EXPECT_NE(text.find("object tbCheckOut: TToolButton"), std::string::npos);
+}
+
+TEST_F(OwnerDataList, FreedImageListsAreForgottenByTheView) {
+    auto* small = new TImageList(nullptr);
+    auto* state = new TImageList(nullptr);
+    lv->SetSmallImages(small);
+    lv->SetStateImages(state);
+    delete small;
+    delete state;
+    EXPECT_EQ(lv->SmallImages(), nullptr);
+    EXPECT_EQ(lv->StateImages(), nullptr);
+    lv->Perform(WM_PAINT);  // draws without the freed lists
 }
