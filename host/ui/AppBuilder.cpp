@@ -222,9 +222,3 @@ void TAppBuilder::OpenProjectExecute() {
     const std::string file = ExecuteOpenProjectDialog(this, GetShortHint(Command("FileOpenProjectCommand")->Hint()));
     if (!file.empty() && OnOpenProject) OnOpenProject(file);
 }
-
-void TAppBuilder::Describe(TControlDescription& d) const {
-    inherited::Describe(d);
-    d.Value = DescribeMenu(FMainMenu->Items());
-    d.HasValue = true;
-}

@@ -43,8 +43,6 @@ public:
     std::function<void()> OnViewProjectManager;
     std::function<void()> OnViewMessages;
 
-    // The main menu as a person sees it.
-    void Describe(TControlDescription& d) const override;
 
 private:
     TCommandAction* AddCommand(const std::string& name, const std::string& caption, const std::string& hint,
