@@ -168,6 +168,16 @@ TEST_F(KDLPrograms, ParametersReachTheProgramAsTextAndNoShellRunsThem) {
     EXPECT_FALSE(FileExists(Work() + "/pwned"));
 }
 
+TEST_F(KDLPrograms, HiddenProgramsStartHidden) {
+    const std::string out = Work() + "/show.txt";
+    WriteFile(Work() + "/show", "#!/bin/sh\nprintf '%s' \"$QBR_SHOW_WINDOW\" > '" + out + "'\n");
+    chmod((Work() + "/show").c_str(), 0755);
+    for (const auto& [hidden, state] : {std::pair{true, SW_HIDE}, std::pair{false, SW_SHOW}}) {
+        RunProgram(Work() + "/show", "", wmWaitForEnd, hidden);
+        EXPECT_EQ(ReadFile(out), std::to_string(state)) << (hidden ? "hidden" : "shown");
+    }
+}
+
 TEST_F(KDLPrograms, AProgramThatCannotStartRaises) {
     const std::string missing = Work() + "/no-such-program";
     try {
