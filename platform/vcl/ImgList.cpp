@@ -67,12 +67,13 @@ int TCustomImageList::AddImages(TBitmap* image, const std::function<bool(int x, 
     return first;
 }
 
+namespace {
+// As in the system's masks: white is transparent; black, and anything beyond the mask, shows.
+bool MaskShowsThrough(const TBitmap* mask, int x, int y) { return mask != nullptr && mask->Pixel(x, y) == clWhite; }
+}  // namespace
+
 int TCustomImageList::Add(TBitmap* image, TBitmap* mask) {
-    return AddImages(image, [mask](int x, int y, TColor) {
-        if (mask == nullptr) return false;
-        TColor m = mask->Pixel(x, y);
-        return m != clNone && m != clWhite;
-    });
+    return AddImages(image, [mask](int x, int y, TColor) { return MaskShowsThrough(mask, x, y); });
 }
 
 int TCustomImageList::AddMasked(TBitmap* image, TColor maskColor) {
@@ -84,11 +85,7 @@ void TCustomImageList::Replace(int index, TBitmap* image, TBitmap* mask) {
     std::vector<std::unique_ptr<TImage>> saved;
     saved.swap(FImages);
     try {
-        AddImages(image, [mask](int x, int y, TColor) {
-            if (mask == nullptr) return false;
-            TColor m = mask->Pixel(x, y);
-            return m != clNone && m != clWhite;
-        });
+        AddImages(image, [mask](int x, int y, TColor) { return MaskShowsThrough(mask, x, y); });
     } catch (...) {
         FImages.swap(saved);
         throw;

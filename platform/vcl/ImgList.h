@@ -41,7 +41,7 @@ public:
     void SetDrawingStyle(TDrawingStyle value) { FDrawingStyle = value; }
     int Count() const { return static_cast<int>(FImages.size()); }
 
-    // Adds the image (and the mask: its non-white pixels are transparent; nullptr: none);
+    // Adds the image (and the mask: its white pixels are transparent; nullptr: none);
     // answers the index of the first image added. Raises EInvalidImageList for an image
     // narrower or lower than the list.
     int Add(TBitmap* image, TBitmap* mask);

@@ -51,12 +51,17 @@ TEST(ImageLists, OtherSizesMasksAndErrors) {
     TBitmap image;
     image.SetSize(15, 15);
     image.SetPixel(7, 7, clBlack);
+    // A mask as the system has them: white where the image is transparent, black where it shows.
     TBitmap mask;
     mask.SetSize(15, 15);
-    mask.SetPixel(0, 0, clBlack);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) mask.SetPixel(x, y, clBlack);
+    mask.SetPixel(0, 0, clWhite);
     checks.Add(&image, &mask);
     EXPECT_TRUE(checks.IsTransparent(0, 0, 0));
+    EXPECT_FALSE(checks.IsTransparent(0, 7, 7));
     EXPECT_EQ(checks.Pixel(0, 7, 7), clBlack);
+    EXPECT_EQ(checks.Pixel(0, 1, 0), clWhite);
 
     TBitmap small;
     small.SetSize(10, 15);
