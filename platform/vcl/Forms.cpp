@@ -457,8 +457,9 @@ TModalResult TCustomForm::ShowModal() {
     }
     TUIPresenter& presenter = RequireUIPresenter(*this);
     HWND activeWindow = GetActiveWindow();
-    FModal = true;
+    // A window that cannot be made leaves the form as it was, not modal for good.
     HandleNeeded();
+    FModal = true;
     std::vector<HWND> disabled = DisableTaskWindows(FHandle);
     auto restore = [&] {
         FModal = false;

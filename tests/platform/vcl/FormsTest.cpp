@@ -349,6 +349,32 @@ TEST_F(FormsTest, ShowModalRefusesFormsThatCannotBeModal) {
     presenter.Verify();
 }
 
+// A form whose window creation is refused while FRefuse is set.
+class TvfRefusing : public TForm {
+public:
+    TvfRefusing() : TForm(nullptr) {}
+    void WndProc(TMessage& Message) override {
+        if (Message.Msg == WM_CREATE && FRefuse) {
+            Message.Result = -1;
+            return;
+        }
+        TForm::WndProc(Message);
+    }
+    bool FRefuse = true;
+};
+
+TEST_F(FormsTest, AModalFormWhoseWindowCannotBeMadeCanBeShownLater) {
+    TScriptedPresenter presenter;
+    TvfRefusing f;
+    f.SetCaption("Refusing");
+    EXPECT_THROW(f.ShowModal(), EInvalidOperation);
+    EXPECT_FALSE(f.Modal());
+    f.FRefuse = false;
+    presenter.ExpectModal("Refusing", [](TCustomForm& form) { form.SetModalResult(mrOk); });
+    EXPECT_EQ(f.ShowModal(), mrOk);
+    presenter.Verify();
+}
+
 TEST_F(FormsTest, ShowModalWithoutPresenterDescribesTheForm) {
     std::unique_ptr<TvfDialog> f(NewForm<TvfDialog>(nullptr));
     try {
