@@ -26,11 +26,14 @@ void TLocalSccContext::StartEvents() {
 
 void TLocalSccContext::RefreshEvents(bool throttle) {
     if (!FRepo || !FEventQueue) return;
-    auto now = std::chrono::steady_clock::now();
-    if (throttle && FEventLook != std::chrono::steady_clock::time_point{} &&
-        now - FEventLook < std::chrono::milliseconds(kEventIntervalMs))
-        return;
-    FEventLook = now;
+    if (throttle) {
+        // Only SccGetEvents' own looks count: it is what an idle IDE calls over and over.
+        auto now = std::chrono::steady_clock::now();
+        if (FEventLook != std::chrono::steady_clock::time_point{} &&
+            now - FEventLook < std::chrono::milliseconds(kEventIntervalMs))
+            return;
+        FEventLook = now;
+    }
     // Events are a convenience: a busy or damaged repository must not fail the call they ride on.
     try {
         GatherEvents();

@@ -65,8 +65,8 @@ public:
     // Hands out the next queued change: a file whose status other users or processes changed.
     SCCRTN GetEvents(char* fileName, SccLong* status, SccLong* remaining);
     // Gathers those changes from the repository's history into the queue. Costs one cheap query
-    // when nothing was committed since the last look; with throttle, looks at most once per
-    // kEventIntervalMs. Never throws.
+    // when nothing was committed since the last look. Other calls look every time; SccGetEvents
+    // (throttle) at most once per kEventIntervalMs. Never throws.
     void RefreshEvents(bool throttle);
     // The options for a command when they are ones this context made, else none.
     const TLocalSccOptions* OptionsFor(SccCmdOpts options, SCCCOMMAND command) const;
