@@ -47,6 +47,7 @@ void TControlStrings::Insert(int index, const std::string& s) { InsertObject(ind
 void TControlStrings::InsertObject(int index, const std::string& s, TObject* obj) {
     if (index < 0 || index > Count()) Error("List index out of bounds (%d)", index);
     FItems.insert(FItems.begin() + index, TItem{s, obj, false});
+    if (FShifted) FShifted(index, 1);
     Changed();
 }
 
@@ -68,6 +69,7 @@ int TControlStrings::AddObject(const std::string& s, TObject* obj) {
 void TControlStrings::Delete(int index) {
     CheckIndex(index);
     FItems.erase(FItems.begin() + index);
+    if (FShifted) FShifted(index, -1);
     Changed();
 }
 
@@ -595,6 +597,16 @@ TMemo::TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
 // ---------------------------------------------------------------------------------------------
 // TCustomComboBox
 
+namespace {
+// Where a chosen entry is after an entry was inserted or deleted at index: it moves with its
+// entry, and is gone (-1) with it.
+int ShiftedIndex(int chosen, int index, int delta) {
+    if (chosen < 0) return chosen;
+    if (delta < 0 && chosen == index) return -1;
+    return chosen >= index ? chosen + delta : chosen;
+}
+}  // namespace
+
 QBR_IMPLEMENT_CLASS(TCustomComboBox);
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
@@ -602,6 +614,7 @@ TCustomComboBox::TCustomComboBox(TComponent* AOwner)
     SetBounds(0, 0, 145, 21);
     SetTabStop(true);
     SetColor(clWindow);
+    FItems->SetOnShift([this](int index, int delta) { FItemIndex = ShiftedIndex(FItemIndex, index, delta); });
 }
 
 TCustomComboBox::~TCustomComboBox() = default;
@@ -741,6 +754,10 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
     SetBounds(0, 0, 121, 97);
     SetTabStop(true);
     SetColor(clWindow);
+    FItems->SetOnShift([this](int index, int delta) {
+        FItemIndex = ShiftedIndex(FItemIndex, index, delta);
+        FAnchor = ShiftedIndex(FAnchor, index, delta);
+    });
     TControlStyle style = ControlStyle();
     style.Exclude(csClickEvents);
     SetControlStyle(style);

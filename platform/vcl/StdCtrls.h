@@ -39,6 +39,9 @@ public:
     void SetSorted(bool value);
     bool Selected(int index) const;
     void SetSelected(int index, bool value);
+    // Told of an entry inserted (delta 1) or deleted (delta -1) at index, before the change is
+    // reported, so that a control's chosen entry follows its entry as the list control's does.
+    void SetOnShift(std::function<void(int index, int delta)> shifted) { FShifted = std::move(shifted); }
 
 private:
     struct TItem {
@@ -50,6 +53,7 @@ private:
     void Changed();
     std::vector<TItem> FItems;
     std::function<void()> FChanged;
+    std::function<void(int index, int delta)> FShifted;
     bool FSorted = false;
     int FUpdateCount = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,39 @@ TEST(ListBoxes, SortedItemsAndMultipleSelection) {
     // The sort order holds for later additions too.
     list->Items()->Add("Perforce");
     EXPECT_EQ(list->Items()->Get(1), "Perforce");
+}
+
+TEST(ListBoxes, TheChosenEntryFollowsItsEntryWhenOthersComeAndGo) {
+    struct Case {
+        const char* name;
+        std::function<void(TStrings*)> change;
+        int chosen;  // afterwards; the list starts as ".cpp .dfm .pas" with ".dfm" chosen
+    };
+    const std::vector<Case> cases = {
+        {"an entry before it deleted", [](TStrings* s) { s->Delete(0); }, 0},
+        {"an entry after it deleted", [](TStrings* s) { s->Delete(2); }, 1},
+        {"the chosen entry deleted", [](TStrings* s) { s->Delete(1); }, -1},
+        {"an entry sorted in before it", [](TStrings* s) { s->Add(".bpr"); }, 2},
+        {"an entry sorted in after it", [](TStrings* s) { s->Add(".res"); }, 1},
+        {"an entry inserted at its place", [](TStrings* s) { s->Insert(1, ".c"); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TListBox list(nullptr);
+        TComboBox combo(nullptr);
+        combo.SetStyle(csDropDownList);
+        for (TControlStrings* items : {list.Items(), combo.Items()}) {
+            items->SetSorted(std::string(c.name).find("sorted") != std::string::npos);
+            for (const char* e : {".cpp", ".dfm", ".pas"}) items->Add(e);
+        }
+        list.SetItemIndex(1);
+        combo.SetItemIndex(1);
+        c.change(list.Items());
+        c.change(combo.Items());
+        EXPECT_EQ(list.ItemIndex(), c.chosen);
+        EXPECT_EQ(combo.ItemIndex(), c.chosen);
+        EXPECT_EQ(combo.Text(), c.chosen < 0 ? "" : ".dfm");
+    }
 }
 
 TEST(Labels, TheAcceleratorFocusesTheControlAndAutoSizeFollowsTheText) {
