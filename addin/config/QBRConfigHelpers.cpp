@@ -173,8 +173,12 @@ void TPersistentConfig::SaveProperties() {
 }
 
 int TPersistentConfig::ReadIntegerDef(const std::string& name, int def) {
-    if (FRegistry && FRegistry->ValueExists(name)) return FRegistry->ReadInteger(name);
-    return def;
+    if (!FRegistry || !FRegistry->ValueExists(name)) return def;
+    try {
+        return FRegistry->ReadInteger(name);
+    } catch (const ERegistryException&) {
+        return def;  // a value of another type is ignored, as for properties
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,19 +204,36 @@ void TRegConfig::OpenProductKey(const std::string& subKeyName, HKEY rootKey, REG
     OpenKey(ProductIdeKey + "\\" + subKeyName, rootKey, access);
 }
 
+// A value of another type than asked for counts as absent, as it does for the properties of a
+// TPersistentConfig: a damaged value must not keep a window or a dialog from opening.
 bool TRegConfig::ReadBoolDef(const std::string& name, bool def) {
     TRegistry* reg = Registry();
-    return reg->ValueExists(name) ? reg->ReadBool(name) : def;
+    if (!reg->ValueExists(name)) return def;
+    try {
+        return reg->ReadBool(name);
+    } catch (const ERegistryException&) {
+        return def;
+    }
 }
 
 int TRegConfig::ReadIntegerDef(const std::string& name, int def) {
     TRegistry* reg = Registry();
-    return reg->ValueExists(name) ? reg->ReadInteger(name) : def;
+    if (!reg->ValueExists(name)) return def;
+    try {
+        return reg->ReadInteger(name);
+    } catch (const ERegistryException&) {
+        return def;
+    }
 }
 
 std::string TRegConfig::ReadStringDef(const std::string& name, const std::string& def) {
     TRegistry* reg = Registry();
-    return reg->ValueExists(name) ? reg->ReadString(name) : def;
+    if (!reg->ValueExists(name)) return def;
+    try {
+        return reg->ReadString(name);
+    } catch (const ERegistryException&) {
+        return def;
+    }
 }
 
 TComPtr<IInterface> TRegConfig::OpenTempKey(const std::string& path, HKEY rootKey, REGSAM access) {

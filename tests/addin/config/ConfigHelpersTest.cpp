@@ -346,9 +346,11 @@ TEST_F(PersistentConfigTest, AnUnsupportedKindIsSkipped) {
 
 TEST_F(PersistentConfigTest, ReadIntegerDefReadsValuesThatAreNotProperties) {
     PutInteger(HKEY_CURRENT_USER, SampleKey, "Extra", 17);
+    PutString(HKEY_CURRENT_USER, SampleKey, "Text", "17");
     TQBRSampleConfig cfg;
     EXPECT_EQ(cfg.ReadIntegerDef("Extra", 1), 17);
     EXPECT_EQ(cfg.ReadIntegerDef("Missing", 1), 1);
+    EXPECT_EQ(cfg.ReadIntegerDef("Text", 1), 1);  // another type counts as absent
 }
 
 TEST_F(PersistentConfigTest, WithoutWriteAccessDefaultsApplyAndSavingIsSilent) {
@@ -398,6 +400,10 @@ TEST_F(RegConfigTest, ReadsFallBackToDefaults) {
     EXPECT_EQ(cfg.ReadIntegerDef("None", 1), 1);
     EXPECT_TRUE(cfg.ReadBoolDef("None", true));
     EXPECT_EQ(cfg.ReadStringDef("None", "def"), "def");
+    // A value of another type counts as absent.
+    EXPECT_EQ(cfg.ReadIntegerDef("Str", 1), 1);
+    EXPECT_TRUE(cfg.ReadBoolDef("Str", true));
+    EXPECT_EQ(cfg.ReadStringDef("Int", "def"), "def");
 }
 
 TEST_F(RegConfigTest, NestedTemporaryKeysRestoreKeyRootAndAccess) {
