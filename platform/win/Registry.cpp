@@ -199,8 +199,11 @@ public:
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return result;
         }
+        // Bounded like Begin: a hive held busy by a stuck process must fail the write, not hang it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
         int rc;
-        while ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_BUSY) {
+        while ((rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) == SQLITE_BUSY &&
+               std::chrono::steady_clock::now() <= deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (rc != SQLITE_OK) {
