@@ -136,7 +136,13 @@ void TQBRAssocConfig::GetExtensions(TStrings& list) {
 }
 
 void TQBRAssocConfig::GetAssociation(const std::string& extension, TStrings& list) {
-    list.SetCommaText(FRegistry->ReadString(extension));
+    std::string text;
+    try {
+        text = FRegistry->ReadString(extension);
+    } catch (const ERegistryException&) {
+        // A value of another type is no association.
+    }
+    list.SetCommaText(text);
 }
 
 void TQBRAssocConfig::SetAssociation(const std::string& extension, const TStrings& list) {

@@ -226,6 +226,10 @@ TEST_F(SettingsTest, ExtensionsLeaveOutValuesThatAreNotPlainStrings) {
     TStringList exts;
     assoc.GetExtensions(exts);
     EXPECT_EQ(Items(exts), (std::vector<std::string>{".pas"}));
+    TStringList masks;
+    masks.Add("stale");
+    assoc.GetAssociation(".num", masks);
+    EXPECT_EQ(masks.Count(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
