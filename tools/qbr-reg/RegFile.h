@@ -7,9 +7,9 @@
 #include "win/Registry.h"
 
 // A malformed file or a change that could not be made; the message names the file and line.
-class ERegFileError : public std::runtime_error {
+class ERegFileError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 struct TRegChange {
