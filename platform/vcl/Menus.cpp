@@ -489,31 +489,27 @@ bool RethinkLinesOf(TMenuItem* item, bool force) {
     return changed;
 }
 
-bool EffectiveFlag(const TMenuItem* item, TMenuItemAutoFlag (TMenuItem::*flag)() const,
-                   TMenuAutoFlag (TMenu::*menuFlag)() const) {
-    for (const TMenuItem* p = item; p != nullptr; p = p->Parent()) {
-        TMenuItemAutoFlag f = (p->*flag)();
-        if (f == maAutomatic) return true;
-        if (f == maManual) return false;
-        if (p->Parent() == nullptr) {
-            TMenu* menu = p->GetParentMenu();
-            return menu != nullptr && (menu->*menuFlag)() == maAutomatic;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool TMenuItem::RethinkHotkeys() { return RethinkHotkeysOf(this, true); }
 bool TMenuItem::RethinkLines() { return RethinkLinesOf(this, true); }
 
+// An item asks its parents up to the root of its own menu, which answers with that menu's
+// switch: a menu's tree placed into another menu keeps its menu's switches there.
 bool TMenuItem::IsAutoHotkeys() const {
-    return EffectiveFlag(this, &TMenuItem::AutoHotkeys, &TMenu::AutoHotkeys);
+    for (const TMenuItem* p = this; p != nullptr; p = p->FParent) {
+        if (p->FAutoHotkeys != maParent) return p->FAutoHotkeys == maAutomatic;
+        if (p->FMenu != nullptr) return p->FMenu->AutoHotkeys() == maAutomatic;
+    }
+    return false;
 }
 
 bool TMenuItem::IsAutoLineReduction() const {
-    return EffectiveFlag(this, &TMenuItem::AutoLineReduction, &TMenu::AutoLineReduction);
+    for (const TMenuItem* p = this; p != nullptr; p = p->FParent) {
+        if (p->FAutoLineReduction != maParent) return p->FAutoLineReduction == maAutomatic;
+        if (p->FMenu != nullptr) return p->FMenu->AutoLineReduction() == maAutomatic;
+    }
+    return false;
 }
 
 void TMenuItem::OpenSubmenu() {

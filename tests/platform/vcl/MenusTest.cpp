@@ -524,6 +524,37 @@ end
     EXPECT_NE(text.find("Action = acGetCurrnetFile"), std::string::npos);
 }
 
+TEST(MainMenus, APopupMenusTreeInsertedIntoTheBarKeepsItsMenusSwitches) {
+    TComponent ide(nullptr);
+    TMainMenu mainMenu(&ide);  // automatic accelerators and line reduction
+    TMenuItem* tools = NewItem(&ide, "&Tools", "ToolsMenu");
+    mainMenu.Items()->Add(tools);
+    TMenuItem* a = NewItem(&ide, "&Alpha");
+    TMenuItem* b = NewItem(&ide, "&Almost");
+    tools->Add({a, b});
+
+    TComponent module(nullptr);
+    TPopupMenu popup(&module);
+    popup.SetAutoHotkeys(maManual);
+    popup.SetAutoLineReduction(maManual);
+    TMenuItem* fileProps = NewItem(&module, "VSS &Properties...");
+    TMenuItem* sep = NewItem(&module, "-");
+    TMenuItem* projectProps = NewItem(&module, "Project1 &Properties...");
+    popup.Items()->Add({sep, fileProps, projectProps});  // a leading line, kept
+    popup.Items()->SetCaption("S&ource Control");
+    mainMenu.Items()->Add(popup.Items());
+
+    mainMenu.Items()->OpenSubmenu();
+    popup.Items()->OpenSubmenu();
+    tools->OpenSubmenu();
+    // The tree placed into the bar stays as its own menu says: untouched.
+    EXPECT_EQ(projectProps->Caption(), "Project1 &Properties...");
+    EXPECT_TRUE(sep->Visible());
+    // The bar's own items are adjusted.
+    EXPECT_EQ(b->Caption(), "A&lmost");
+    mainMenu.Items()->Remove(popup.Items());
+}
+
 TEST(MainMenus, APopupMenusTreeInsertedIntoTheBarLeavesWithItsMenu) {
     TComponent ide(nullptr);
     auto* mainMenu = new TMainMenu(&ide);
