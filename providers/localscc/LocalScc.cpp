@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "AddFromSccDialog.h"
 #include "Diff.h"
 #include "Sha1.h"
 #include "win/Prefix.h"
@@ -1200,13 +1201,25 @@ SCCRTN TLocalSccContext::AddFromScc(SccLong* n, const char*** names) {
     auto list = std::make_unique<std::vector<std::string>>();
     std::vector<TWorkState> updates;
     SCCRTN result = SCC_OK;
+    std::vector<TRepoFile> missing;
+    std::vector<std::string> shown;
+    for (auto& f : FRepo->Files(FProject.Id, false))
+        if (!StatLocal(Full(f.Name)).Exists) {
+            shown.push_back(f.Name);
+            missing.push_back(std::move(f));
+        }
+    std::vector<std::size_t> chosen;
+    if (!ChooseFilesToPlace(FProject.Path, shown, chosen)) return SCC_I_OPERATIONCANCELED;
+    std::set<std::int64_t> mine;
+    for (auto& c : FRepo->Checkouts(FProject.Id))
+        if (MineHere(c)) mine.insert(c.FileId);
     {
         TLongOperation op(*this);
-        for (auto& f : FRepo->Files(FProject.Id, false)) {
-            if (StatLocal(Full(f.Name)).Exists) continue;
+        for (std::size_t i : chosen) {
+            const TRepoFile& f = missing[i];
             if (op.Step("Getting " + Display(f.Name))) break;
             try {
-                SCCRTN r = PlaceLatest(f, f.Name, false, false, updates);
+                SCCRTN r = PlaceLatest(f, f.Name, mine.count(f.Id) > 0, false, updates);
                 if (r == SCC_OK)
                     list->push_back(Full(f.Name));
                 else if (result == SCC_OK)

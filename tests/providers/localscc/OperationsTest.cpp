@@ -3,6 +3,9 @@
 #include <set>
 
 #include "LocalSccFixture.h"
+#include "vcl/Forms.h"
+#include "vcl/Presenter.h"
+#include "vcl/StdCtrls.h"
 
 using namespace lsctest;
 using qbrtest::ReadFile;
@@ -277,6 +280,40 @@ TEST_F(LocalSccOps, AddFromSourceControlPlacesTheMissingFiles) {
     EXPECT_EQ(ReadFile(FolderB() + "/Unit1.dfm"), ReadFile(Dfm()));
     EXPECT_EQ(SccAddFromScc(Bob.Ctx(), nullptr, nullptr, &names), SCC_OK);
     EXPECT_EQ(names, nullptr);
+}
+
+TEST_F(LocalSccOps, AddFromSourceControlLetsThePersonChooseOrCancel) {
+    ASSERT_EQ(Alice.Checkout({Dfm()}), SCC_OK);
+    std::filesystem::remove(Dfm());
+    std::filesystem::remove(Pas());
+    TScriptedPresenter ui;
+    ui.ExpectModal("FrmLocalSccAddFromScc", [](TCustomForm& f) {
+          auto* list = dynamic_cast<TListBox*>(f.FindComponent("lbFiles"));
+          ASSERT_NE(list, nullptr);
+          ASSERT_EQ(list->Items()->Count(), 2);
+          for (int i = 0; i < 2; ++i) EXPECT_TRUE(list->Selected(i));
+          list->ClearSelection();
+          dynamic_cast<TButton*>(f.FindComponent("btnOK"))->Click();  // nothing chosen: asked again
+          list->SetSelected(list->Items()->IndexOf("Unit1.dfm"), true);
+          dynamic_cast<TButton*>(f.FindComponent("btnOK"))->Click();
+      })
+        .ExpectMessageBox("Choose the files to add.", IDOK)
+        .ExpectModal("FrmLocalSccAddFromScc",
+                     [](TCustomForm& f) { dynamic_cast<TButton*>(f.FindComponent("btnCancel"))->Click(); });
+    SccLong n = 0;
+    const char** names = nullptr;
+    ASSERT_EQ(SccAddFromScc(Alice.Ctx(), nullptr, &n, &names), SCC_OK);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(std::string(names[0]), Dfm());
+    EXPECT_TRUE(IsWritable(Dfm()));  // checked out here
+    EXPECT_FALSE(std::filesystem::exists(Pas()));
+    EXPECT_EQ(SccAddFromScc(Alice.Ctx(), nullptr, nullptr, &names), SCC_OK);
+    // Cancelled: nothing placed, nothing handed back.
+    EXPECT_EQ(SccAddFromScc(Alice.Ctx(), nullptr, &n, &names), SCC_I_OPERATIONCANCELED);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(names, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Pas()));
+    EXPECT_NO_THROW(ui.Verify());
 }
 
 TEST_F(LocalSccOps, RunSccSummarizesTheProject) {
