@@ -240,10 +240,19 @@ void GetDefaultMailAccount(std::string& displayName, std::string& email) {
     const std::string managerKey = "\\Software\\Microsoft\\Internet Account Manager";
     TRegistry reg(KEY_READ);
     reg.SetRootKey(HKEY_CURRENT_USER);
+    // These keys belong to another program: a value of another type counts as missing rather
+    // than failing whoever asked (the settings that take their defaults from here).
+    auto read = [&reg](const char* name) {
+        try {
+            return reg.ReadString(name);
+        } catch (const ERegistryException&) {
+            return std::string();
+        }
+    };
     if (!reg.KeyExists(managerKey) || !reg.OpenKey(managerKey, false)) return;
-    const std::string account = reg.ReadString("Default Mail Account");
+    const std::string account = read("Default Mail Account");
     if (account.empty()) return;
     if (!reg.OpenKey(managerKey + "\\Accounts\\" + account, false)) return;
-    email = reg.ReadString("SMTP Email Address");
-    displayName = reg.ReadString("SMTP Display Name");
+    email = read("SMTP Email Address");
+    displayName = read("SMTP Display Name");
 }

@@ -386,6 +386,13 @@ TEST_F(KDLMail, DefaultMailAccount) {
     reg.WriteString("SMTP Email Address", "ann@example.com");
     reg.WriteString("SMTP Display Name", "Ann Smith");
     EXPECT_EQ(lookup(), "Ann Smith <ann@example.com>");
+
+    // Another program's values of another type are taken as missing, never an error.
+    reg.WriteInteger("SMTP Display Name", 7);
+    EXPECT_EQ(lookup(), " <ann@example.com>");
+    ASSERT_TRUE(reg.OpenKey(manager, false));
+    reg.WriteInteger("Default Mail Account", 1);
+    EXPECT_EQ(lookup(), "old name <old@mail>");
 }
 
 }  // namespace
