@@ -456,7 +456,8 @@ bool OfferHint(TWinControl* container, const std::string& hint) {
 // What the application's idle turns and hints do with its forms.
 const bool formActionsInstalled = [] {
     SetUpdateActionsProc([](TCustomForm* form) { InitiateActions(form); });
-    SetHintActionProc([](TCustomForm* form, const std::string& hint) { return OfferHint(form, hint); });
+    SetHintActionProc(
+        [](TCustomForm* form, const std::string& hint) { return form->Showing() && OfferHint(form, hint); });
     return true;
 }();
 

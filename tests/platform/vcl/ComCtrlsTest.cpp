@@ -166,6 +166,18 @@ TEST_F(StatusBars, TheApplicationsLongHintsReachTheActiveFormsAutoHintBar) {
     bar->Panels()->Clear();
     Application->SetHint("Shows the history");
     EXPECT_EQ(bar->SimpleText(), "Shows the history");
+
+    // Another form active: the main form's bar takes it, while the main form shows.
+    TForm other(nullptr);
+    other.Show();
+    ASSERT_EQ(Screen->ActiveForm(), &other);
+    Application->SetMainForm(form.get());
+    Application->SetHint("Gets the file");
+    EXPECT_EQ(bar->SimpleText(), "Gets the file");
+    form->Hide();
+    Application->SetHint("Checks the file out");
+    EXPECT_EQ(bar->SimpleText(), "Gets the file");
+    Application->SetMainForm(nullptr);
     Application->SetHint("");
 }
 
