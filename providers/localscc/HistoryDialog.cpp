@@ -2,6 +2,7 @@
 // one of the kept versions into the working folder. A local file with changes of its own is
 // never lost: the person chooses between keeping a backup beside it and leaving it alone.
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -108,6 +109,9 @@ SCCRTN TLocalSccContext::PlaceVersion(const TRepoFile& file, const std::string& 
     bool exists = LocalSha(path, ws ? &*ws : nullptr, st, sha, cacheChanged);
     if (!exists && StatLocal(path).Exists)
         return Error(SCC_E_ACCESSFAILURE, "The local file " + path + " cannot be read.");
+    std::error_code ec;
+    if (!exists && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+        return Error(SCC_E_ACCESSFAILURE, path + " exists and is not a plain file; it was not replaced.");
     std::string backup;
     if (exists && sha != versionSha && (!ws || sha != ws->BaseSha)) {
         std::string text = path + " has changes of its own.\n\nReplace it with version " + std::to_string(version) +
