@@ -145,13 +145,13 @@ TEST_F(StatusBars, TheApplicationsLongHintsReachTheActiveFormsAutoHintBar) {
     ASSERT_EQ(Screen->ActiveForm(), form.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        bar->OnHint = nullptr;
         Application->SetHint("");
         bar->Panels()->Items(0)->SetText("Line 1");
         bar->SetSimpleText("");
         bar->SetAutoHint(c.autoHint);
         bar->SetSimplePanel(c.simplePanel);
         std::string seen;
-        bar->OnHint = nullptr;
         if (c.onHint) bar->OnHint = [&](TObject*) { seen = Application->Hint(); };
         Application->SetHint("Checks the file in");
         EXPECT_EQ(bar->Panels()->Items(0)->Text(), c.firstPanel);
