@@ -33,6 +33,8 @@ struct TQuickCase {
     SccLong Flags;
     SCCRTN Expected;
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TQuickCase& c, std::ostream* os) { *os << c.Label; }
 
 class LocalSccQuickDiff : public LocalSccDiff, public ::testing::WithParamInterface<TQuickCase> {};
 

@@ -97,6 +97,7 @@ struct TLocalChangeCase {
     const char* LocalAfter;
     bool Backup;
 };
+void PrintTo(const TLocalChangeCase& c, std::ostream* os) { *os << c.Label; }
 
 class LocalSccHistoryLocalChanges : public LocalSccHistoryGet,
                                     public ::testing::WithParamInterface<TLocalChangeCase> {};

@@ -94,6 +94,7 @@ struct TBadOpen {
     SccLong Flags;
     SCCRTN Expected;
 };
+void PrintTo(const TBadOpen& c, std::ostream* os) { *os << c.Label; }
 
 class LocalSccBadOpen : public LocalSccTest, public ::testing::WithParamInterface<TBadOpen> {};
 

@@ -209,6 +209,7 @@ struct TBadName {
     const char* Label;
     std::string Name;  // "~" is replaced by alice's folder
 };
+void PrintTo(const TBadName& c, std::ostream* os) { *os << c.Label; }
 
 class LocalSccBadNames : public LocalSccOps, public ::testing::WithParamInterface<TBadName> {};
 
