@@ -48,15 +48,36 @@ bool TOpenDialog::Execute() {
     params.FileName = FFileName;
     params.AllowMultiSelect = FOptions.Contains(ofAllowMultiSelect);
     params.Options = FOptions.Bits();
-    if (OnShow) OnShow(this);
+    // The dialog's windows exist while it is up, so that code run by the show event can find
+    // and extend the dialog through the parent of Handle().
+    auto plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+    HWND dialog = CreateWindowEx(0, "#32770", FTitle.empty() ? (IsSave() ? "Save As" : "Open") : FTitle,
+                                 WS_POPUP | WS_CAPTION, 100, 100, 563, 419, params.Owner, 0, TWindowProc(plain));
+    CreateWindowEx(0, "ComboBox", FFileName, WS_CHILD | WS_VISIBLE, 84, 350, 300, 21, dialog, 1148, TWindowProc(plain));
+    CreateWindowEx(0, "Button", IsSave() ? "&Save" : "&Open", WS_CHILD | WS_VISIBLE, 478, 350, 75, 23, dialog, IDOK,
+                   TWindowProc(plain));
+    CreateWindowEx(0, "Button", "Cancel", WS_CHILD | WS_VISIBLE, 478, 378, 75, 23, dialog, IDCANCEL, TWindowProc(plain));
+    FHandle = CreateWindowEx(0, "#32770", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, dialog, 0, TWindowProc(plain));
+    auto close = [&] {
+        FHandle = nullptr;
+        DestroyWindow(dialog);
+    };
+    try {
+        if (OnShow) OnShow(this);
+    } catch (...) {
+        close();
+        throw;
+    }
     bool ok = false;
     try {
         ok = PresentOpenFileDialog(params);
     } catch (...) {
         if (OnClose) OnClose(this);
+        close();
         throw;
     }
     if (OnClose) OnClose(this);
+    close();
     if (!ok) return false;
     std::vector<std::string> files = params.Files;
     if (files.empty() && !params.FileName.empty()) files.push_back(params.FileName);

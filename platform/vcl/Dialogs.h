@@ -69,11 +69,16 @@ public:
     TOpenOptions Options() const { return FOptions; }
     void SetOptions(TOpenOptions value) { FOptions = value; }
     bool Execute() override;
+    // From the show event until the dialog closes: the dialog's inner window, whose parent is
+    // the dialog window (class "#32770": item 1 OK, 2 Cancel, 1148 the file-name combo box);
+    // nullptr otherwise.
+    HWND Handle() const { return FHandle; }
 
 protected:
     virtual bool IsSave() const { return false; }
 
 private:
+    HWND FHandle = nullptr;
     std::string FFileName;
     std::unique_ptr<TStringList> FFiles;
     std::string FFilter;

@@ -62,6 +62,30 @@ TEST_F(UiTest, OtherWindowsAreFoundOnTheScreenByClassName) {
     EXPECT_EQ(Screen->FindForm("TTypeLibEditForm"), nullptr);
 }
 
+TEST_F(UiTest, FileOpenDialogHasItsWindowsWhileItsShowEventRuns) {
+    TOpenDialog* dialog = Windows->MainForm()->OpenFileDialog();
+    HWND window = nullptr;
+    std::string className;
+    RECT ok{}, client{};
+    dialog->OnShow = [&](TObject*) {
+        ASSERT_NE(dialog->Handle(), nullptr);
+        window = GetParent(dialog->Handle());
+        className = GetClassName(window);
+        GetClientRect(window, &client);
+        ASSERT_NE(GetDlgItem(window, 1148), nullptr);
+        GetWindowRect(GetDlgItem(window, IDOK), &ok);
+    };
+    Person.ExpectOpenFile("Open", std::vector<std::string>{});
+    Windows->MainForm()->MainMenu()->ChooseItem("File|Open...");
+    Person.Verify();
+    EXPECT_EQ(className, "#32770");
+    EXPECT_GT(client.bottom, 0);
+    EXPECT_GT(ok.right, ok.left);
+    // The windows go with the dialog.
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(dialog->Handle(), nullptr);
+}
+
 TEST_F(UiTest, LockControlsItemChainedByAnotherHandlerStillToggles) {
     TAppBuilder* main = Windows->MainForm();
     bool reported = false;
