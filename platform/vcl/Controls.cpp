@@ -853,10 +853,13 @@ void TWinControl::WndProc(TMessage& Message) {
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: {
         // Dialog keys (Tab, Enter, Escape) go to the form, which may hand them to a default or
-        // cancel button; anything else goes on to the control as a key-down.
+        // cancel button, unless the control wants them itself (a memo takes Enter and Escape);
+        // anything else goes on to the control as a key-down.
         Message.Result = 0;
         WORD key = LOWORD(Message.WParam);
-        if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_CANCEL) {
+        LRESULT wanted = key == VK_TAB ? DLGC_WANTTAB : DLGC_WANTALLKEYS;
+        if ((key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || key == VK_CANCEL) &&
+            (Perform(WM_GETDLGCODE, 0, 0) & wanted) == 0) {
             TCustomForm* form = GetParentForm(this);
             if (form != nullptr && form != static_cast<TControl*>(this) && Perform(CM_CHILDKEY, key, 0) == 0 &&
                 form->Perform(CM_DIALOGKEY, key, Message.LParam) != 0)

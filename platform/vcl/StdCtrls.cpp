@@ -493,6 +493,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
         TextChanged();
         Change();
         return;
+    case WM_GETDLGCODE:
+        Message.Result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        return;
     default:
         TWinControl::DefaultHandler(Message);
     }
@@ -571,6 +574,14 @@ void TCustomMemo::TextChanged() {
     }
     FLines->EndUpdate();
     FSyncing = false;
+}
+
+void TCustomMemo::DefaultHandler(TMessage& Message) {
+    TCustomEdit::DefaultHandler(Message);
+    if (Message.Msg != WM_GETDLGCODE) return;
+    // With WantReturns the memo keeps Enter and Escape from the form's default and cancel buttons.
+    if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
+    if (FWantTabs) Message.Result |= DLGC_WANTTAB;
 }
 
 bool TCustomMemo::TypeChar(char c) {

@@ -273,6 +273,8 @@ public:
 protected:
     void TextChanged() override;
     bool TypeChar(char c) override;
+    // Answers WM_GETDLGCODE with the keys WantReturns and WantTabs keep from the form.
+    void DefaultHandler(TMessage& Message) override;
 
 private:
     void LinesChanged();

@@ -53,6 +53,45 @@ TEST(Buttons, EnterAndEscapePressTheDefaultAndCancelButtons) {
     form.Hide();
 }
 
+TEST(Memos, AMemoKeepsEnterAndEscapeFromTheFormUnlessItDoesNotWantReturns) {
+    struct Case {
+        const char* name;
+        bool wantReturns;
+        bool wantTabs;
+        WORD key;
+        bool toTheForm;
+    };
+    const Case cases[] = {
+        {"Enter for a new line", true, false, VK_RETURN, false},
+        {"Escape for its own key handler", true, false, VK_ESCAPE, false},
+        {"Tab moves on", true, false, VK_TAB, true},
+        {"Tab kept with WantTabs", true, true, VK_TAB, false},
+        {"Enter without WantReturns presses the default button", false, false, VK_RETURN, true},
+        {"Escape without WantReturns presses the cancel button", false, false, VK_ESCAPE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm form(nullptr);
+        auto* ok = new TButton(&form);
+        ok->SetParent(&form);
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        auto* cancel = new TButton(&form);
+        cancel->SetParent(&form);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+        auto* memo = new TMemo(&form);
+        memo->SetParent(&form);
+        memo->SetWantReturns(c.wantReturns);
+        memo->SetWantTabs(c.wantTabs);
+        form.Show();
+        memo->SetFocus();
+        EXPECT_EQ(memo->Perform(CN_KEYDOWN, c.key), c.toTheForm ? 1 : 0);
+        EXPECT_EQ(form.ModalResult() != mrNone || !memo->Focused(), c.toTheForm);
+        form.Hide();
+    }
+}
+
 TEST(CheckBoxes, EveryChangeOfTheTickIsAClick) {
     TForm form(nullptr);
     auto* box = new TCheckBox(&form);
