@@ -471,6 +471,9 @@ TModalResult TCustomForm::ShowModal() {
         Show();
         FModalResult = mrNone;
         do {
+            // As a modal loop does once the queue is empty: what the form offers is brought up
+            // to date (its actions enable or disable its buttons) before the person acts.
+            if (Application != nullptr) Application->Idle();
             presenter.ShowModal(*this);
             if (FModalResult == mrNone)
                 throw EInvalidOperation("The presenter returned while the modal form was still open:\n" +

@@ -8,6 +8,7 @@
 
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Presenter.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
@@ -282,4 +283,29 @@ TEST_F(Actions, TheApplicationsIdleTurnUpdatesWhatShownAndEnabledFormsOffer) {
     Application->OnIdle = nullptr;
     EnableWindow(form->Handle(), TRUE);
     form.reset();
+}
+
+TEST_F(Actions, AModalFormsButtonsFollowTheirActionsBeforeThePersonActs) {
+    TForm dialog(nullptr);
+    dialog.SetCaption("Check In");
+    auto* ok = new TButton(&dialog);
+    ok->SetParent(&dialog);
+    ok->SetAction(checkIn);
+    bool anyTicked = false;
+    checkIn->OnUpdate = [&](TObject*) { checkIn->SetEnabled(anyTicked); };
+    TScriptedPresenter presenter;
+    std::vector<bool> seen;
+    presenter.ExpectModal("Check In", [&](TCustomForm& f) {
+        seen.push_back(ok->Enabled());
+        f.SetModalResult(mrCancel);
+    });
+    presenter.ExpectModal("Check In", [&](TCustomForm& f) {
+        seen.push_back(ok->Enabled());
+        f.SetModalResult(mrCancel);
+    });
+    dialog.ShowModal();
+    anyTicked = true;
+    dialog.ShowModal();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    presenter.Verify();
 }
