@@ -120,6 +120,8 @@ void THostSourceEditor::DeleteText(int count) {
     if (changed) Changed();
 }
 
+std::string THostSourceEditor::ClipboardText() const { return Module() ? Module()->IDE().Clipboard : std::string(); }
+
 void THostSourceEditor::DeleteLine() {
     if (FReadOnly) throw EHostError("The file " + EditorFileName() + " is read-only");
     size_t start = FCursor == 0 ? std::string::npos : FText.rfind('\n', FCursor - 1);

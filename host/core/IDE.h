@@ -105,6 +105,7 @@ public:
     void InsertText(const std::string& text) override;
     void DeleteText(int count) override;
     void DeleteLine() override;
+    std::string ClipboardText() const override;
 
     // THostEditor
     IOTAEditor* EditorIntf() override { return this; }

@@ -122,6 +122,14 @@ void TEditControl::KeyDownMessage(TMessage& Message) {
                 FDocument->DeleteLine();
                 Changed();
             }
+        } else if ((key == 'V' && ctrl) || (key == VK_INSERT && Down(VK_SHIFT) && !ctrl)) {
+            if (!Refuse()) {
+                const std::string text = FDocument->ClipboardText();
+                if (!text.empty()) {
+                    FDocument->InsertText(text);
+                    Changed();
+                }
+            }
         }
     }
     // The character of the key (if any) comes next as WM_CHAR, as the message loop would make it.

@@ -32,6 +32,8 @@ public:
     virtual void DeleteText(int count) = 0;
     // The cursor's line, its line end included.
     virtual void DeleteLine() = 0;
+    // What a paste inserts (the IDE's clipboard).
+    virtual std::string ClipboardText() const { return {}; }
 };
 
 class TEditWindow;

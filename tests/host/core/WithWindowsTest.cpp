@@ -35,6 +35,18 @@ TEST_F(WithWindows, AReadOnlyFileRefusesKeysInTheEditorWindow) {
     EXPECT_FALSE(Ide.TopBuffer()->IsModified());
 }
 
+TEST_F(WithWindows, PasteTakesTheClipboardInTheEditorWindow) {
+    qbrtest::WriteFile(Demo("Note.txt"), "");
+    Driver.OpenFile("Note.txt");
+    Ide.Clipboard = "begin";
+    Driver.Type("^V+{Ins}");
+    EXPECT_EQ(Driver.Text(), "beginbegin");
+    FileSetAttr(Demo("Note.txt"), faReadOnly);
+    Driver.Reload("Note.txt");
+    Driver.Type("^V");
+    EXPECT_EQ(Driver.Text(), "");
+}
+
 TEST_F(WithWindows, TheNativeServicesComeFromTheMainWindow) {
     TComPtr<INTAServices> native = IDEServiceOf<INTAServices>();
     ASSERT_NE(native->GetMainMenu(), nullptr);
