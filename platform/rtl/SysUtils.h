@@ -47,6 +47,13 @@ public:
     using Exception::Exception;
 };
 
+// A read or write of an invalid address, as a host raises it from its own faults.
+class EAccessViolation : public Exception {
+public:
+    EAccessViolation() : Exception("Access violation at address 00000000. Read of address 00000000") {}
+    using Exception::Exception;
+};
+
 // Raises EAssertionFailed when cond is false. unit is the unit name as the reports show it.
 void Assert(bool cond, const std::string& text, const char* unit, int line);
 // The same with the standard text "Assertion failure".
