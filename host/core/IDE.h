@@ -274,6 +274,10 @@ public:
     bool RemoveOldNotifier(TIModuleNotifier* notifier);
     THostModuleInterface* ModuleInterface();  // a new reference
 
+    // The IDE at times raises an access violation when asked for a module's file editor at an
+    // index (a secondary file it has not loaded); from now on it does so for this index.
+    void FailEditorIndex(int index) { FFailingEditorIndexes.push_back(index); }
+
     // IOTAModule operations shared by all kinds.
     TComPtr<IOTAEditor> GetModuleFileEditorImpl(int index);
     TComPtr<IOTAProject> GetOwnerImpl(int index);
@@ -295,6 +299,7 @@ protected:
     std::vector<TComPtr<IOTAEditor>> FEditorIntfs;
     std::vector<THostEditor*> FEditors;
     THostEditor* FCurrent = nullptr;
+    std::vector<int> FFailingEditorIndexes;
     std::vector<TComPtr<IOTAModuleNotifier>> FNotifiers;  // index = registration; empty slots
     std::vector<TIModuleNotifier*> FOldNotifiers;         // each holds a reference
     THostModuleInterface* FModuleInterface = nullptr;     // weak; cleared by either side
@@ -381,11 +386,15 @@ public:
     const std::string& ActiveProjectFile() const { return FActive; }
     void SetActiveProjectFile(const std::string& fileName) { FActive = fileName; }
     void ReadProjects();
+    // The IDE's active-project query of a group at times fails with an access violation; while
+    // set, GetActiveProject does.
+    void SetActiveProjectFails(bool value) { FActiveProjectFails = value; }
 
 private:
     void Rewrite();
     std::vector<std::string> FProjects;
     std::string FActive;
+    bool FActiveProjectFails = false;
 };
 
 // The older interface of a module (tool services).

@@ -100,6 +100,8 @@ void THostModule::AddEditor(TComPtr<IOTAEditor> intf, THostEditor* editor) {
 }
 
 TComPtr<IOTAEditor> THostModule::GetModuleFileEditorImpl(int index) {
+    if (std::find(FFailingEditorIndexes.begin(), FFailingEditorIndexes.end(), index) != FFailingEditorIndexes.end())
+        throw EAccessViolation();
     if (index < 0 || index >= EditorCount())
         throw EHostError("List index out of bounds (" + std::to_string(index) + ")");
     return FEditorIntfs[static_cast<size_t>(index)];
@@ -363,6 +365,7 @@ void THostProjectGroup::RemoveProjectFile(const std::string& fileName) {
 }
 
 TComPtr<IOTAProject> THostProjectGroup::GetActiveProject() {
+    if (FActiveProjectFails) throw EAccessViolation();
     THostProject* p = FIDE.FindProject(FActive);
     return p ? TComPtr<IOTAProject>(static_cast<IOTAProject*>(p)) : nullptr;
 }

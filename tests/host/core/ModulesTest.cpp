@@ -42,6 +42,30 @@ TEST_F(Modules, ACppModuleHasItsSourceHeaderAndForm) {
     EXPECT_EQ(modules->FindModule(Work() + "/Cpp/Main.h").Get(), m->ModuleIntf());
 }
 
+TEST_F(Modules, TheIDEsAccessViolationsOnAnEditorIndexAndTheActiveProject) {
+    WriteCppProject();
+    THostIDE builder(ikCBuilder);
+    ASSERT_NE(builder.OpenProject(Work() + "/Cpp/App.bpr"), nullptr);
+    THostModule* m = builder.OpenFile(Work() + "/Cpp/Main.cpp");
+    ASSERT_EQ(m->EditorCount(), 3);
+    m->FailEditorIndex(1);
+    IOTAModule* module = m->ModuleIntf();
+    EXPECT_EQ(module->GetModuleFileCount(), 3);
+    EXPECT_EQ(module->GetModuleFileEditor(0)->GetFileName(), Work() + "/Cpp/Main.cpp");
+    EXPECT_THROW(module->GetModuleFileEditor(1), EAccessViolation);
+    EXPECT_EQ(module->GetModuleFileEditor(2)->GetFileName(), Work() + "/Cpp/Main.dfm");
+    // An index past the end is another failure, which callers do not retry.
+    EXPECT_THROW(module->GetModuleFileEditor(3), EHostError);
+
+    THostProjectGroup* group = builder.ProjectGroup();
+    ASSERT_NE(group, nullptr);
+    group->SetActiveProjectFails(true);
+    EXPECT_THROW(group->GetActiveProject(), EAccessViolation);
+    EXPECT_EQ(group->GetProjectCount(), 1);
+    group->SetActiveProjectFails(false);
+    EXPECT_EQ(group->GetActiveProject()->GetFileName(), Work() + "/Cpp/App.bpr");
+}
+
 TEST_F(Modules, AProjectGroupOpensItsProjectsAndKnowsTheActiveOne) {
     WriteCppProject();
     const std::string group = Work() + "/All.bpg";
