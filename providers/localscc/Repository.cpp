@@ -192,13 +192,8 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
     sqlite3_extended_result_codes(db, 0);
     try {
         repo->Exec("PRAGMA foreign_keys = ON");
-        // A damaged or foreign file shows here, before anything is written to it.
-        std::string mode;
-        {
-            TStmt s(db, "PRAGMA journal_mode = WAL");
-            if (s.Step()) mode = s.Text(0);
-        }
-        repo->Exec("PRAGMA synchronous = NORMAL");
+        // A damaged or foreign file shows in these reads, before anything is written to it: even
+        // the journal mode is only switched once the file is known to be ours (or empty).
         bool hasMeta = false;
         {
             TStmt s(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
@@ -219,6 +214,11 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
                                                                 "\" has an unsupported repository format (" +
                                                                 std::to_string(version) + ")");
         }
+        {
+            TStmt s(db, "PRAGMA journal_mode = WAL");
+            s.Step();
+        }
+        repo->Exec("PRAGMA synchronous = NORMAL");
     } catch (const ERepositoryError& e) {
         std::string msg = e.Message();
         if (msg.rfind("The repository file is damaged", 0) == 0 || msg.find("not a database") != std::string::npos)

@@ -164,12 +164,14 @@ TEST_F(LocalSccOpen, DamagedOrForeignRepositoryFileIsAnAccessFailure) {
     };
     for (auto& c : cases) {
         std::string file = Work() + "/" + c.Label + ".qbrrepo";
+        std::string before = c.Content;
         if (c.Content.empty()) {
             // A sound SQLite database of some other program.
             sqlite3* db = nullptr;
             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
             sqlite3_exec(db, "CREATE TABLE other(x); INSERT INTO other VALUES (1);", nullptr, nullptr, nullptr);
             sqlite3_close(db);
+            before = qbrtest::ReadFile(file);
         } else {
             WriteFile(file, c.Content);
         }
@@ -177,10 +179,9 @@ TEST_F(LocalSccOpen, DamagedOrForeignRepositoryFileIsAnAccessFailure) {
         TSession s;
         EXPECT_EQ(s.Open("alice", FolderA(), file, "$/Project1", kCreate), SCC_E_ACCESSFAILURE) << c.Label;
         EXPECT_NE(MessageText(SCC_MSG_ERROR).find(file), std::string::npos) << MessageText(SCC_MSG_ERROR);
-        // The file is left as it was found.
-        if (!c.Content.empty()) {
-            EXPECT_EQ(qbrtest::ReadFile(file), c.Content);
-        }
+        // The file is left as it was found, not even switched to another journal mode.
+        EXPECT_TRUE(qbrtest::ReadFile(file) == before) << c.Label;
+        EXPECT_FALSE(std::filesystem::exists(file + "-wal")) << c.Label;
     }
 }
 
