@@ -1068,10 +1068,17 @@ HWND THostIDE::ShowEditor(THostEditor* editor) {
                 HWND frame = CreateWindowEx(0, "TEditWindow", s->EditorFileName(), 0, 0, 0, 600, 400, nullptr, 0, TWindowProc(CALLBACK_Plain));
                 control = CreateWindowEx(0, "TEditControl", "", WS_CHILD | WS_VISIBLE, 0, 0, 600, 380, frame, 1,
                                          TWindowProc([this, s](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                             // The key is offered as the reflected key-down first,
+                                             // as the editor window's control gets it, so a
+                                             // subclass may consume it or send it again.
                                              if (m == WM_KEYDOWN) {
+                                                 SendMessage(h, CN_KEYDOWN, w, l);
+                                                 return 0;
+                                             }
+                                             if (m == CN_KEYDOWN) {
                                                  if (FTopBuffer != s) FTopBuffer = s;
                                                  TypeKey(static_cast<UINT>(w));
-                                                 return 0;
+                                                 return 1;
                                              }
                                              if (m == WM_CHAR) return 0;  // characters are taken at the key-down
                                              return DefWindowProc(h, m, w, l);

@@ -27,6 +27,24 @@ TEST_F(Editor, TypingGoesThroughTheEditControlsWindowProcedure) {
     SetWindowProc(control, old);
 }
 
+TEST_F(Editor, AReflectedKeyDownConsumedByASubclassIsTypedWhenSentAgain) {
+    Driver.OpenFile("DataMod.pas");
+    HWND control = Ide.EditControlOf(Ide.TopBuffer());
+    bool consume = true;
+    TWindowProc old;
+    old = SetWindowProc(control, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == CN_KEYDOWN && consume) return 1;
+        return CallWindowProc(old, h, m, w, l);
+    });
+    Driver.Type("a");
+    EXPECT_EQ(Driver.Text().substr(0, 4), "unit");
+    consume = false;
+    SendMessage(control, CN_KEYDOWN, 'Q', 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(Driver.Text().substr(0, 5), "qunit");
+    SetWindowProc(control, old);
+}
+
 TEST_F(Editor, AReadOnlyFileRefusesKeysThatWouldChangeIt) {
     FileSetAttr(Demo("DataMod.pas"), faReadOnly);
     Driver.OpenFile("DataMod.pas");
