@@ -134,6 +134,15 @@ SCCRTN TLocalSccContext::Resolve(const char* name, std::string& rel) const {
     return Error(SCC_E_INVALIDFILEPATH, "\"" + shown + "\" is not a valid file name for this project.");
 }
 
+SCCRTN TLocalSccContext::CheckStoredName(const std::string& rel) const {
+    // Names come from a shared file that anyone with access can edit: one that would lead out
+    // of the folder is never written.
+    std::string check;
+    if (ResolveName(FFolder, Full(rel).c_str(), check) == TNameCheck::Inside && check == rel) return SCC_OK;
+    return Error(SCC_E_INVALIDFILEPATH, "The repository names a file \"" + rel.substr(0, 80) +
+                                            "\" that does not lie inside " + FFolder + "; it was not placed.");
+}
+
 bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
                                 bool& cacheChanged, bool statDone) const {
     cacheChanged = false;
@@ -240,6 +249,7 @@ SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& r
                                      bool overwriteModified, std::vector<TWorkState>& updates,
                                      const std::string* knownContent) {
     const std::string path = Full(rel);
+    if (SCCRTN r = CheckStoredName(rel); r != SCC_OK) return r;
     auto ws = FRepo->WorkStateOf(FFolder, file.Id);
     TLocalStat st;
     std::string sha;

@@ -97,6 +97,8 @@ private:
     // Resolves a name for an operation that changes something: -24 with a message when it lies
     // outside the folder or is not a valid name.
     SCCRTN Resolve(const char* name, std::string& rel) const;
+    // -24 with a message when a name read from the repository does not lie inside the folder.
+    SCCRTN CheckStoredName(const std::string& rel) const;
     struct TLocalContent;
     // The local file's content checksum, through the stat cache when possible.
     // With statDone, st already holds the file's stat.

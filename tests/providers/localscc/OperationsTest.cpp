@@ -1,4 +1,6 @@
 // The file operations of one user, and what they leave in the working folder.
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <set>
 
@@ -268,6 +270,28 @@ TEST_F(LocalSccOps, GetOfFoldersRecursiveOrNot) {
     EXPECT_EQ(ReadFile(FolderB() + "/sub/Deep.pas"), "d\n");
     EXPECT_FALSE(IsWritable(FolderB() + "/sub/Deep.pas"));
     EXPECT_EQ(Bob.Get({FolderB() + "/NotThere.pas"}), SCC_E_FILENOTCONTROLLED);
+}
+
+TEST_F(LocalSccOps, NamesPlantedInTheRepositoryNeverLeadOutOfTheFolder) {
+    // Someone with write access to the shared file gives the files names that leave the folder.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Repo().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE files SET name = '../Escaped.pas' WHERE name = 'Unit1.pas';"
+                           "UPDATE files SET name = 'sub/../../Escaped.dfm' WHERE name = 'Unit1.dfm';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_EQ(Bob.Open("bob", FolderB(), Repo()), SCC_OK);
+    EXPECT_EQ(Bob.Get({FolderB()}, SCC_GET_ALL | SCC_GET_RECURSIVE), SCC_E_INVALIDFILEPATH);
+    SccLong n = 0;
+    const char** names = nullptr;
+    EXPECT_EQ(SccAddFromScc(Bob.Ctx(), nullptr, &n, &names), SCC_E_INVALIDFILEPATH);
+    EXPECT_EQ(n, 0);
+    SccAddFromScc(Bob.Ctx(), nullptr, nullptr, &names);
+    EXPECT_FALSE(std::filesystem::exists(Work() + "/Escaped.pas"));
+    EXPECT_FALSE(std::filesystem::exists(Work() + "/Escaped.dfm"));
 }
 
 TEST_F(LocalSccOps, AddFromSourceControlPlacesTheMissingFiles) {
