@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -40,6 +41,8 @@ struct TWindow {
     bool Erase = false;
     RECT UpdateRect;
     bool MessageOnly = false;
+    // A top-level window's focused descendant when disabling the window took the focus.
+    HWND FocusSave = nullptr;
 };
 
 struct THook {
@@ -1249,11 +1252,24 @@ BOOL EnableWindow(HWND hWnd, BOOL enable)
         if (!(w = Find(hWnd))) return FALSE;
         w->Style |= WS_DISABLED;
         TState& s = S();
-        if (s.Focus && Within(s.Focus, hWnd)) SetFocusInternal(nullptr);
+        if (s.Focus && Within(s.Focus, hWnd)) {
+            if (IsTopLevel(w)) w->FocusSave = s.Focus;
+            SetFocusInternal(nullptr);
+        }
     } else {
         w->Style &= ~WS_DISABLED;
     }
+    HWND saved = enable ? std::exchange(w->FocusSave, nullptr) : nullptr;
     SendMessage(hWnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    // A window disabled around a modal box gets its focus back when enabled again, as it would from
+    // the box's closing reactivating it; the box never takes the activation here.
+    TState& s = S();
+    if (saved && s.AppActive && s.Active == hWnd && !s.Focus && Within(saved, hWnd) && IsWindowVisible(saved)) {
+        bool enabled = true;
+        for (TWindow* x = Find(saved); x && enabled && x->Handle != hWnd; x = Find(x->Parent))
+            enabled = !(x->Style & WS_DISABLED);
+        if (enabled && IsWindowEnabled(hWnd)) SetFocusInternal(saved);
+    }
     return wasDisabled ? TRUE : FALSE;
 }
 

@@ -274,7 +274,9 @@ BOOL IsIconic(HWND hWnd);
 BOOL IsZoomed(HWND hWnd);
 
 // WM_ENABLE on a change; answers whether the window was disabled before. Disabling the window
-// that has the focus (or a parent of it) takes the focus away.
+// that has the focus (or a parent of it) takes the focus away. A top-level window that lost the
+// focus so gives it back when enabled again while it is active and the focus is nowhere, if that
+// window is still a visible, enabled descendant (as after a modal box has closed).
 BOOL EnableWindow(HWND hWnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hWnd);
 

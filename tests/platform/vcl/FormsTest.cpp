@@ -705,6 +705,22 @@ TEST_F(FormsTest, TaskWindowsAreDisabledAndEnabledAgain) {
     EXPECT_TRUE(IsWindowEnabled(a.Handle()));
 }
 
+TEST_F(FormsTest, TheFocusedControlHasTheFocusAgainAfterAMessageBox) {
+    TScriptedPresenter presenter;
+    TForm f(nullptr);
+    auto* first = new TvfEdit(&f);
+    first->SetParent(&f);
+    auto* second = new TvfEdit(&f);
+    second->SetParent(&f);
+    f.Show();
+    second->SetFocus();
+    presenter.ExpectMessageBox("Saved", IDOK);
+    EXPECT_EQ(Application->MessageBox("Saved", "", MB_OK), IDOK);
+    presenter.Verify();
+    EXPECT_EQ(GetFocus(), second->Handle());
+    EXPECT_EQ(Screen->ActiveControl(), second);
+}
+
 TEST_F(FormsTest, ApplicationHelpGoesToTheActiveFormsWindow) {
     TScriptedPresenter presenter;
     Application->SetHelpFile("Quillbridge.hlp");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "WindowsTestFixture.h"
@@ -372,6 +374,65 @@ TEST_F(WindowsStates, DisablingAndReEnablingTopLevelWindowsAroundATask)
     EXPECT_THAT(TakeLog(), ElementsAre("ide:WM_ENABLE"));
     EXPECT_TRUE(IsWindowEnabled(ide));
     EXPECT_FALSE(IsWindowEnabled(already));
+}
+
+TEST_F(WindowsStates, ATopLevelWindowDisabledAroundABoxGetsItsFocusBackWhenEnabled)
+{
+    struct Case {
+        const char* what;
+        const char* disable;  // the window disabled around the box
+        std::function<void(HWND frame, HWND panel, HWND edit, HWND other)> meanwhile;
+        const char* focusAfter;  // nullptr: nowhere
+    } cases[] = {
+        {"nothing else happens", "frame", [](HWND, HWND, HWND, HWND) {}, "edit"},
+        {"the control is disabled", "frame", [](HWND, HWND, HWND e, HWND) { EnableWindow(e, FALSE); }, nullptr},
+        {"its parent is disabled", "frame", [](HWND, HWND p, HWND, HWND) { EnableWindow(p, FALSE); }, nullptr},
+        {"the control is hidden", "frame", [](HWND, HWND, HWND e, HWND) { ShowWindow(e, SW_HIDE); }, nullptr},
+        {"the control is destroyed", "frame", [](HWND, HWND, HWND e, HWND) { DestroyWindow(e); }, nullptr},
+        {"another window is activated", "frame", [](HWND, HWND, HWND, HWND o) { SetActiveWindow(o); }, "other"},
+        // As on Windows: a control that is itself disabled does not get the focus back.
+        {"only the control is disabled", "edit", [](HWND, HWND, HWND, HWND) {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        HWND other = Make("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        HWND panel = Make("panel", WS_CHILD | WS_VISIBLE, frame);
+        HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, panel);
+        std::map<std::string, HWND> names{{"frame", frame}, {"edit", edit}, {"other", other}};
+        SetFocus(edit);
+        ASSERT_EQ(GetActiveWindow(), frame) << c.what;
+        HWND target = names[c.disable];
+        EnableWindow(target, FALSE);
+        EXPECT_EQ(GetFocus(), nullptr) << c.what;
+        c.meanwhile(frame, panel, edit, other);
+        EnableWindow(target, TRUE);
+        EXPECT_EQ(GetFocus(), c.focusAfter ? names[c.focusAfter] : nullptr) << c.what;
+        DestroyWindow(frame);
+        DestroyWindow(other);
+    }
+}
+
+TEST_F(WindowsStates, TheOwnerOfAMessageBoxHasItsFocusBackAfterTheBox)
+{
+    struct TAnswer : TWinPresenter {
+        HWND FocusDuring = reinterpret_cast<HWND>(1);
+        int MessageBox(const MSGBOXPARAMS&) override
+        {
+            FocusDuring = GetFocus();
+            return IDOK;
+        }
+        bool WinHelp(const THelpRequest&) override { return false; }
+    } presenter;
+    SetPresenter(&presenter);
+    HWND frame = Make("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND edit = Make("edit", WS_CHILD | WS_VISIBLE, frame);
+    SetFocus(edit);
+    TakeLog();
+    FLogged = {WM_KILLFOCUS, WM_SETFOCUS, WM_ACTIVATE};
+    EXPECT_EQ(MessageBox(frame, "Done", "Quillbridge", MB_OK), IDOK);
+    EXPECT_EQ(presenter.FocusDuring, nullptr);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_THAT(TakeLog(), ElementsAre("edit:WM_KILLFOCUS", "edit:WM_SETFOCUS"));
 }
 
 using WindowsActivation = WindowsTest;
