@@ -433,10 +433,7 @@ public:
                     SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccCheckout", context, hWnd, n, names, flags, options);
         SetComment(call, comment);
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
             if (Has(f->CheckedOutBy, ctx->User)) return SCC_E_ALREADYCHECKEDOUT;
@@ -451,10 +448,7 @@ public:
 
     SCCRTN Uncheckout(void* context, HWND hWnd, SccLong n, const char** names, SccLong flags, SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccUncheckout", context, hWnd, n, names, flags, options);
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
             if (!Has(f->CheckedOutBy, ctx->User)) return SCC_E_NOTCHECKEDOUT;
@@ -468,10 +462,7 @@ public:
                    SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccCheckin", context, hWnd, n, names, flags, options);
         SetComment(call, comment);
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
             if (!Has(f->CheckedOutBy, ctx->User)) return SCC_E_NOTCHECKEDOUT;
@@ -495,11 +486,8 @@ public:
             for (SccLong i = 0; i < n; ++i) call.FileFlags.push_back(fileFlags[i]);
         else if (n > 0)
             Violation(call, "no per-file flags");
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
         std::size_t index = 0;
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             SccLong fileFlag = index < call.FileFlags.size() ? call.FileFlags[index] : 0;
             ++index;
             std::optional<std::string> local = ReadLocal(name);
@@ -522,10 +510,7 @@ public:
                   SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccRemove", context, hWnd, n, names, flags, options);
         SetComment(call, comment);
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             Project& p = FProjects[ctx->ProjectName];
             if (!p.Files.erase(name)) return SCC_E_FILENOTCONTROLLED;
             return SCC_OK;
@@ -554,10 +539,7 @@ public:
     SCCRTN Diff(void* context, HWND hWnd, const char* fileName, SccLong flags, SccCmdOpts options) {
         const char* names[] = {fileName};
         TestSccCall& call = BeginFiles("SccDiff", context, hWnd, 1, names, flags, options);
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             TestSccFile* f = LiveFile(ctx, name);
             if (!f) return SCC_E_FILENOTCONTROLLED;
             std::optional<std::string> local = ReadLocal(name);
@@ -572,10 +554,7 @@ public:
 
     SCCRTN History(void* context, HWND hWnd, SccLong n, const char** names, SccLong flags, SccCmdOpts options) {
         TestSccCall& call = BeginFiles("SccHistory", context, hWnd, n, names, flags, options);
-        TestSccStep step;
-        Context* ctx = FindOpen(call, context, step);
-        if (!ctx) return Finish(call, call.Result);
-        return RunFiles(call, ctx, step, [&](const std::string& name) -> SCCRTN {
+        return RunOpenFiles(call, context, [&](Context* ctx, const std::string& name) -> SCCRTN {
             return LiveFile(ctx, name) ? SCC_OK : SCC_E_FILENOTCONTROLLED;
         });
     }
@@ -920,6 +899,15 @@ private:
         if (step.Result) result = *step.Result;
         Send(call, ctx, ctx->TextOut, step.FinalMessages, cancelled);
         return Finish(call, cancelled ? step.CancelResult : result);
+    }
+
+    // A file operation that needs nothing but an open project before its work on each file.
+    SCCRTN RunOpenFiles(TestSccCall& call, void* context,
+                        const std::function<SCCRTN(Context*, const std::string&)>& perFile) {
+        TestSccStep step;
+        Context* ctx = FindOpen(call, context, step);
+        if (!ctx) return Finish(call, call.Result);
+        return RunFiles(call, ctx, step, [&](const std::string& name) { return perFile(ctx, name); });
     }
 
     // --- Repository helpers
