@@ -10,19 +10,11 @@ QBR_IMPLEMENT_CLASS(TCollection);
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-bool TPersistent::ClassNameIs(const std::string& name) const { return SameName(ClassName(), name); }
+bool TPersistent::ClassNameIs(const std::string& name) const { return SameText(ClassName(), name); }
 
 void TPersistent::Assign(const TPersistent* source) {
     if (source != nullptr) {
@@ -110,7 +102,7 @@ void TComponent::BeforeDestruction() {
 
 void TComponent::SetMethodName(const std::string& event, const std::string& handler) {
     for (auto it = FMethodNames.begin(); it != FMethodNames.end(); ++it)
-        if (SameName(it->first, event)) {
+        if (SameText(it->first, event)) {
             if (handler.empty())
                 FMethodNames.erase(it);
             else
@@ -122,7 +114,7 @@ void TComponent::SetMethodName(const std::string& event, const std::string& hand
 
 std::string TComponent::MethodName(const std::string& event) const {
     for (const auto& [e, h] : FMethodNames)
-        if (SameName(e, event)) return h;
+        if (SameText(e, event)) return h;
     return "";
 }
 
@@ -152,7 +144,7 @@ void TComponent::SetName(const std::string& value) {
 }
 
 void TComponent::ValidateRename(TComponent* component, const std::string& curName, const std::string& newName) const {
-    if (component == nullptr || newName.empty() || SameName(curName, newName) || component->FOwner != this) return;
+    if (component == nullptr || newName.empty() || SameText(curName, newName) || component->FOwner != this) return;
     if (FindComponent(newName) != nullptr) throw EComponentError("A component named " + newName + " already exists");
 }
 
@@ -172,7 +164,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (SameName(c->FName, name)) return c;
+        if (SameText(c->FName, name)) return c;
     return nullptr;
 }
 

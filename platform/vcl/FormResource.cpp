@@ -9,20 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "rtl/Unicode.h"
+
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 [[noreturn]] void ParseError(const std::string& msg, int line) {
     throw EReadError(msg + " on line " + std::to_string(line), line);
@@ -31,57 +20,9 @@ std::string Lower(std::string s) {
 // ---------------------------------------------------------------------------------------------
 // Encodings
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// The code point of one UTF-8 sequence at s[i]; advances i. Returns false for a bad sequence.
-bool DecodeUtf8(const std::string& s, size_t& i, uint32_t& cp) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    if (b < 0x80) {
-        cp = b;
-    } else if ((b & 0xE0) == 0xC0) {
-        cp = b & 0x1F;
-        extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-        cp = b & 0x0F;
-        extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-        cp = b & 0x07;
-        extra = 3;
-    } else {
-        return false;
-    }
-    if (i + static_cast<size_t>(extra) >= s.size()) return false;
-    for (int k = 1; k <= extra; ++k) {
-        auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((c & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += static_cast<size_t>(extra) + 1;
-    return true;
-}
-
 bool IsValidUtf8(const std::string& s) {
     size_t i = 0;
-    uint32_t cp = 0;
+    char32_t cp = 0;
     while (i < s.size())
         if (!DecodeUtf8(s, i, cp)) return false;
     return true;
@@ -177,7 +118,7 @@ private:
         SkipBlanks();
         size_t n = std::char_traits<char>::length(word);
         if (FPos + n > FText.size()) return false;
-        if (!SameName(FText.substr(FPos, n), word)) return false;
+        if (!SameText(FText.substr(FPos, n), word)) return false;
         return !IsIdentChar(Peek(n)) && Peek(n) != '.';
     }
 
@@ -189,11 +130,11 @@ private:
         SkipBlanks();
         obj.Line = FLine;
         std::string kw = ReadIdent("'object'");
-        if (SameName(kw, "object"))
+        if (SameText(kw, "object"))
             obj.Kind = okObject;
-        else if (SameName(kw, "inherited"))
+        else if (SameText(kw, "inherited"))
             obj.Kind = okInherited;
-        else if (SameName(kw, "inline"))
+        else if (SameText(kw, "inline"))
             obj.Kind = okInline;
         else
             ParseError("'object' expected but '" + kw + "' found", obj.Line);
@@ -527,7 +468,7 @@ std::string FloatText(double f, char suffix) {
 std::string StringLiteral(const std::string& s, int level) {
     std::vector<uint32_t> cps;
     for (size_t i = 0; i < s.size();) {
-        uint32_t cp = 0;
+        char32_t cp = 0;
         size_t j = i;
         if (DecodeUtf8(s, j, cp)) {
             i = j;
@@ -938,10 +879,10 @@ bool TDfmValue::operator==(const TDfmValue& o) const {
     case dvFloat: return Float == o.Float && FloatSuffix == o.FloatSuffix;
     case dvString:
     case dvBinary: return Str == o.Str;
-    case dvIdent: return SameName(Str, o.Str);
+    case dvIdent: return SameText(Str, o.Str);
     case dvSet:
         return Names.size() == o.Names.size() &&
-               std::equal(Names.begin(), Names.end(), o.Names.begin(), [](auto& a, auto& b) { return SameName(a, b); });
+               std::equal(Names.begin(), Names.end(), o.Names.begin(), [](auto& a, auto& b) { return SameText(a, b); });
     case dvList: return Items == o.Items;
     case dvCollection: return CollectionItems == o.CollectionItems;
     }
@@ -954,13 +895,13 @@ bool TDfmItem::operator==(const TDfmItem& o) const {
 
 const TDfmProperty* TDfmObject::FindProperty(const std::string& name) const {
     for (const auto& p : Properties)
-        if (SameName(p.Name, name)) return &p;
+        if (SameText(p.Name, name)) return &p;
     return nullptr;
 }
 
 const TDfmObject* TDfmObject::FindChild(const std::string& name) const {
     for (const auto& c : Children) {
-        if (SameName(c.Name, name)) return &c;
+        if (SameText(c.Name, name)) return &c;
         if (const TDfmObject* deeper = c.FindChild(name)) return deeper;
     }
     return nullptr;
@@ -1094,7 +1035,7 @@ void TDfmLoader::LoadInto(TComponent* root, const TDfmObject& tree) {
                 // A reference into another module that is not loaded (yet) is no fault of this
                 // text: only a handler that asked for every report hears of it.
                 bool other = f.Reference.find('.') != std::string::npos &&
-                             !SameName(SplitDots(f.Reference)[0], root->Name());
+                             !SameText(SplitDots(f.Reference)[0], root->Name());
                 if (!other || OnError)
                     Report(TDfmLoadError::leUnknownReference, f.ObjectName, f.Prop->Name,
                            "Component " + f.Reference + " not found", f.Line);
@@ -1188,7 +1129,7 @@ void TDfmLoader::ReadProperty(TPersistent* obj, const std::string& objName, cons
         bool last = i + 1 == parts.size();
         const TPropInfo* info = cur->ClassType()->FindProperty(parts[i]);
         std::string rest = JoinDots(parts, i);
-        if (info != nullptr && info->Strings && (last || (i + 2 == parts.size() && SameName(parts[i + 1], "Strings")))) {
+        if (info != nullptr && info->Strings && (last || (i + 2 == parts.size() && SameText(parts[i + 1], "Strings")))) {
             if (prop.Value.Kind != TDfmValue::dvList) {
                 Report(TDfmLoadError::leBadValue, objName, prop.Name, "A list of strings expected", prop.Line);
                 return;
@@ -1258,7 +1199,7 @@ void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TP
                     Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
                     return;
                 }
-                if (SameName(value.Str, "nil"))
+                if (SameText(value.Str, "nil"))
                     SetPropValue(obj, info, TPropValue::Object(nullptr));
                 else
                     FFixups.push_back(TFixup{obj, &info, value.Str, objName, line, root});
@@ -1351,7 +1292,7 @@ TComponent* TDfmLoader::FindReference(const std::string& name, TComponent* root)
     std::vector<std::string> parts = SplitDots(name);
     TComponent* c = nullptr;
     size_t i = 1;
-    if (SameName(parts[0], root->Name()) && !root->Name().empty()) {
+    if (SameText(parts[0], root->Name()) && !root->Name().empty()) {
         c = root;
     } else if (TComponent* own = root->FindComponent(parts[0])) {
         c = own;
@@ -1440,7 +1381,7 @@ void PropsOf(const TPersistent* obj, const std::string& prefix, std::vector<TCan
     };
     for (const TPropInfo* p : obj->ClassType()->Properties()) {
         std::string name = prefix + p->Name;
-        if (prefix.empty() && dynamic_cast<const TComponent*>(obj) != nullptr && SameName(p->Name, "Name")) continue;
+        if (prefix.empty() && dynamic_cast<const TComponent*>(obj) != nullptr && SameText(p->Name, "Name")) continue;
         if (!p->Stored) continue;
         if (p->Strings) {
             TStrings* list = p->Strings(const_cast<TPersistent*>(obj));
@@ -1564,13 +1505,13 @@ TDfmObject ComponentToDfm(const TComponent* root, const TDfmObject* ancestor) {
 
 void RegisterFormResource(const std::string& className, std::string text) {
     std::string name = className.empty() ? HeaderClassName(text) : className;
-    Resources()[Lower(name)] = TResource{name, std::move(text)};
+    Resources()[LowerCase(name)] = TResource{name, std::move(text)};
 }
 
 void RegisterFormResource(std::string text) { RegisterFormResource("", std::move(text)); }
 
 const std::string* FindFormResource(const std::string& className) {
-    auto it = Resources().find(Lower(className));
+    auto it = Resources().find(LowerCase(className));
     return it == Resources().end() ? nullptr : &it->second.Text;
 }
 

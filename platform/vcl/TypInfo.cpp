@@ -1,33 +1,11 @@
 #include "vcl/TypInfo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "vcl/Classes.h"
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-std::string Lower(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
-}
-
-std::string Trimmed(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
 
 std::string DescribeValue(const TPropValue& v) {
     switch (v.Kind) {
@@ -78,7 +56,7 @@ std::string TEnumInfo::Name(int64_t ordinal) const {
 
 int TEnumInfo::Value(const std::string& name) const {
     for (size_t i = 0; i < FNames.size(); ++i)
-        if (SameName(FNames[i], name)) return static_cast<int>(i);
+        if (SameText(FNames[i], name)) return static_cast<int>(i);
     return -1;
 }
 
@@ -92,7 +70,7 @@ TIdentMap::TIdentMap(std::string typeName, std::vector<TEntry> entries)
 
 bool TIdentMap::IdentToInt(const std::string& name, int64_t& value) const {
     for (const auto& e : FEntries)
-        if (SameName(e.Name, name)) {
+        if (SameText(e.Name, name)) {
             value = e.Value;
             return true;
         }
@@ -225,7 +203,7 @@ bool TClassInfo::InheritsFrom(const TClassInfo* other) const {
 
 bool TClassInfo::InheritsFrom(const std::string& className) const {
     for (const TClassInfo* c = this; c != nullptr; c = c->FParent)
-        if (SameName(c->FName, className)) return true;
+        if (SameText(c->FName, className)) return true;
     return false;
 }
 
@@ -246,7 +224,7 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
     std::vector<const TPropInfo*> all;
     if (FParent != nullptr) all = FParent->Properties();
     for (const TPropInfo& p : FOwn) {
-        auto same = std::find_if(all.begin(), all.end(), [&](const TPropInfo* q) { return SameName(q->Name, p.Name); });
+        auto same = std::find_if(all.begin(), all.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
         if (same != all.end())
             *same = &p;
         else
@@ -259,7 +237,7 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const {
 
 const TPropInfo* TClassInfo::FindProperty(const std::string& name) const {
     for (const TPropInfo* p : Properties())
-        if (SameName(p->Name, name)) return p;
+        if (SameText(p->Name, name)) return p;
     return nullptr;
 }
 
@@ -267,7 +245,7 @@ const TMethodInfo* TClassInfo::FindMethod(const std::string& name) const {
     for (const TClassInfo* c = this; c != nullptr; c = c->FParent) {
         c->EnsureDeclared();
         for (const TMethodInfo& m : c->FMethods)
-            if (SameName(m.Name, name)) return &m;
+            if (SameText(m.Name, name)) return &m;
     }
     return nullptr;
 }
@@ -277,24 +255,24 @@ std::vector<const TMethodInfo*> TClassInfo::Methods() const {
     for (const TClassInfo* c = this; c != nullptr; c = c->FParent) {
         c->EnsureDeclared();
         for (const TMethodInfo& m : c->FMethods)
-            if (std::none_of(result.begin(), result.end(), [&](const TMethodInfo* r) { return SameName(r->Name, m.Name); }))
+            if (std::none_of(result.begin(), result.end(), [&](const TMethodInfo* r) { return SameText(r->Name, m.Name); }))
                 result.push_back(&m);
     }
     return result;
 }
 
 bool RegisterClass(const TClassInfo& info) {
-    auto [it, inserted] = Registry().emplace(Lower(info.Name()), &info);
+    auto [it, inserted] = Registry().emplace(LowerCase(info.Name()), &info);
     return inserted || it->second == &info;
 }
 
 void UnRegisterClass(const TClassInfo& info) {
-    auto it = Registry().find(Lower(info.Name()));
+    auto it = Registry().find(LowerCase(info.Name()));
     if (it != Registry().end() && it->second == &info) Registry().erase(it);
 }
 
 const TClassInfo* GetClass(const std::string& name) {
-    auto it = Registry().find(Lower(name));
+    auto it = Registry().find(LowerCase(name));
     return it == Registry().end() ? nullptr : it->second;
 }
 
@@ -388,7 +366,7 @@ std::string GetSetProp(const TPersistent* obj, const TPropInfo& prop, bool brack
 }
 
 void SetSetProp(TPersistent* obj, const TPropInfo& prop, const std::string& value) {
-    std::string s = Trimmed(value);
+    std::string s = Trim(value);
     if (!s.empty() && s.front() == '[') {
         if (s.back() != ']') throw EPropertyConvertError("Invalid property value: " + value);
         s = s.substr(1, s.size() - 2);
@@ -397,7 +375,7 @@ void SetSetProp(TPersistent* obj, const TPropInfo& prop, const std::string& valu
     size_t start = 0;
     while (start <= s.size()) {
         size_t comma = s.find(',', start);
-        std::string name = Trimmed(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string name = Trim(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!name.empty()) names.push_back(name);
         else if (comma != std::string::npos) throw EPropertyConvertError("Invalid property value: " + value);
         if (comma == std::string::npos) break;
