@@ -1041,6 +1041,8 @@ void THostIDE::RemoveFromProject(THostProject* project, const std::string& name)
 void THostIDE::SetCurrent(THostModule* module, THostEditor* editor) {
     FCurrent = module;
     if (module) module->SetCurrentEditor(editor);
+    // A source editor brought to the front is the one keys go to.
+    if (auto* s = dynamic_cast<THostSourceEditor*>(editor)) FTopBuffer = s;
 }
 
 namespace {

@@ -64,6 +64,25 @@ TEST_F(HostWindowsTest, SourceEditorsGetAWindowAndLeaveIt) {
     EXPECT_EQ(UI->Windows().TopDocument(), other->SourceEditor());
 }
 
+TEST_F(HostWindowsTest, ActivatingAnEditorWindowMakesItsFileTheTopBuffer) {
+    THostModule* first = IDE.OpenFile(Demo() + "/Unit1.pas");
+    TEditWindow* window1 = UI->Windows().TopEditWindow();
+    TEditWindow* window2 = UI->Windows().NewEditWindow();
+    SetActiveWindow(window2->Handle());
+    THostModule* second = IDE.OpenFile(Demo() + "/Unit2.pas");
+    ASSERT_EQ(UI->Windows().EditWindowOf(second->SourceEditor()), window2);
+    EXPECT_EQ(IDE.TopBuffer(), second->SourceEditor());
+    SetActiveWindow(window1->Handle());
+    EXPECT_EQ(IDE.CurrentModule(), first);
+    EXPECT_EQ(IDE.TopBuffer(), first->SourceEditor());
+    TComPtr<IOTAEditorServices> editors;
+    ASSERT_TRUE(Supports(IDE.Services(), editors));
+    EXPECT_EQ(editors->TopBuffer()->GetFileName(), Demo() + "/Unit1.pas");
+    TypeKeys(UI->EditControlOf(IDE.TopBuffer()), "z");
+    EXPECT_EQ(first->SourceEditor()->Text().substr(0, 5), "zunit");
+    EXPECT_EQ(second->SourceEditor()->Text().substr(0, 5), "unit ");
+}
+
 TEST_F(HostWindowsTest, MainWindowCommandsReachTheIde) {
     THostModule* unit = IDE.OpenFile(Demo() + "/Unit1.pas");
     TypeKeys(UI->EditControlOf(unit->SourceEditor()), "y");
