@@ -370,6 +370,12 @@ bool Resolve(HKEY key, TOpenKey& out) {
     return true;
 }
 
+// The open key behind a handle, provided it was opened with one of the rights the call needs.
+LONG ResolveFor(HKEY key, REGSAM access, TOpenKey& out) {
+    if (!Resolve(key, out)) return ERROR_INVALID_HANDLE;
+    return (out.Access & access) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 HKEY NewHandle(const TOpenKey& key) {
     TState& st = State();
     const std::uintptr_t value = st.NextHandle;
@@ -552,9 +558,8 @@ LONG DeleteKeyImpl(HKEY key, const char* subKey, bool tree) {
     if (parts.empty() && !tree) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey parent;
-    if (!Resolve(key, parent)) return ERROR_INVALID_HANDLE;
     // A key opened for reading only deletes nothing below it.
-    if (!(parent.Access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE))) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE, parent); rc != ERROR_SUCCESS) return rc;
     THive& hive = *parent.Hive;
     return hive.Write([&]() -> LONG {
         if (!KeyAlive(hive, parent.Id)) return ERROR_KEY_DELETED;
@@ -585,8 +590,7 @@ LONG RegDeleteTree(HKEY key, const char* subKey) { return DeleteKeyImpl(key, sub
 LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* dataSize) {
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey k;
-    if (!Resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_QUERY_VALUE, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     TStatement s = hive.Prepare("SELECT type, data FROM vals WHERE key=? AND fold=?");
     if (!s) return hive.Db() ? ERROR_REGISTRY_IO_FAILED : ERROR_FILE_NOT_FOUND;
@@ -602,8 +606,7 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD ty
     if (name.size() > MaxValueNameLength) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey k;
-    if (!Resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_SET_VALUE, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     return hive.Write([&]() -> LONG {
         if (!KeyAlive(hive, k.Id)) return ERROR_KEY_DELETED;
@@ -620,8 +623,7 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD ty
 LONG RegDeleteValue(HKEY key, const char* valueName) {
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey k;
-    if (!Resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_SET_VALUE, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     return hive.Write([&]() -> LONG {
         TStatement s = hive.Prepare("DELETE FROM vals WHERE key=? AND fold=?");
@@ -637,8 +639,7 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*r
                   DWORD* classSize, void* /*lastWriteTime*/) {
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey k;
-    if (!Resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_ENUMERATE_SUB_KEYS, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     TStatement s = hive.Prepare("SELECT name FROM keys WHERE parent=? ORDER BY id LIMIT 1 OFFSET ?");
     if (!s) return hive.Db() ? ERROR_REGISTRY_IO_FAILED : ERROR_NO_MORE_ITEMS;
@@ -653,8 +654,7 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*r
                   DWORD* dataSize) {
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey k;
-    if (!Resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_QUERY_VALUE, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     TStatement s = hive.Prepare("SELECT name, type, data FROM vals WHERE key=? ORDER BY id LIMIT 1 OFFSET ?");
     if (!s) return hive.Db() ? ERROR_REGISTRY_IO_FAILED : ERROR_NO_MORE_ITEMS;
@@ -670,8 +670,7 @@ LONG RegQueryInfoKey(HKEY key, char* className, DWORD* classSize, DWORD* /*reser
                      DWORD* maxValueLen, DWORD* securityDescriptorSize, void* /*lastWriteTime*/) {
     std::lock_guard<std::mutex> guard(State().Lock);
     TOpenKey k;
-    if (!Resolve(key, k)) return ERROR_INVALID_HANDLE;
-    if (!(k.Access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+    if (LONG rc = ResolveFor(key, KEY_QUERY_VALUE, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     std::int64_t nKeys = 0, maxKey = 0, nVals = 0, maxName = 0, maxData = 0;
     if (hive.Db()) {
