@@ -24,7 +24,10 @@ void THostWindows::Wire() {
     w.OnDocumentActivated = [this](TEditorDocument* doc) {
         THostSourceEditor* editor = SourceOf(doc);
         THostModule* module = editor ? editor->Module() : nullptr;
-        if (module && (FIDE.CurrentModule() != module || FIDE.TopBuffer() != editor)) FIDE.SetCurrent(module, editor);
+        if (module && (FIDE.CurrentModule() != module || FIDE.TopBuffer() != editor)) {
+            FIDE.SetCurrent(module, editor);
+            module->NotifyOld(ncEditorSelected);
+        }
     };
     w.OnEditorShortCut = [this](WORD key, TShiftState shift) { return FIDE.RunShortCut(ShortCut(key, shift)); };
     w.OnClosePage = [this](TEditorDocument* doc) {

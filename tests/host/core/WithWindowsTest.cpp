@@ -47,6 +47,23 @@ TEST_F(WithWindows, PasteTakesTheClipboardInTheEditorWindow) {
     EXPECT_EQ(Driver.Text(), "");
 }
 
+TEST_F(WithWindows, ChoosingAnEditorTabSelectsThatEditor) {
+    Driver.OpenFile("Unit1.pas");
+    Driver.OpenFile("DataMod.pas");
+    Watch(Demo("Unit1.pas"));
+    Watch(Demo("DataMod.pas"));
+    TEditWindow* window = Windows.Windows().TopEditWindow();
+    ASSERT_EQ(window->DocumentCount(), 2);
+    window->ShowDocument(Ide.FindModule(Demo("Unit1.pas"))->SourceEditor());
+    window->ShowDocument(Ide.FindModule(Demo("DataMod.pas"))->SourceEditor());
+    EXPECT_EQ(Log, (TLog{"oldmodule ncEditorSelected Unit1.pas", "oldmodule ncEditorSelected DataMod.pas"}));
+    EXPECT_EQ(Ide.CurrentModule(), Ide.FindModule(Demo("DataMod.pas")));
+    // Brought to the front by the IDE itself: told once.
+    Log.clear();
+    Driver.ActivateEditor("Unit1.pas");
+    EXPECT_EQ(Log, (TLog{"oldmodule ncEditorSelected Unit1.pas"}));
+}
+
 TEST_F(WithWindows, TheNativeServicesComeFromTheMainWindow) {
     TComPtr<INTAServices> native = IDEServiceOf<INTAServices>();
     ASSERT_NE(native->GetMainMenu(), nullptr);
