@@ -503,12 +503,16 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
         std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> outs;
         for (auto& c : FRepo->Checkouts(FProject.Id)) outs[c.FileId].push_back(c);
         std::vector<TWorkState> updates;
+        // A name listed twice is checked in once: the snapshots above do not see this call's own
+        // versions.
+        std::set<std::string> seen;
         for (SccLong i = 0; i < n; ++i) {
             std::string rel;
             if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
                 result = result == SCC_OK ? r : result;
                 continue;
             }
+            if (!seen.insert(Lower(rel)).second) continue;
             if (op.Step("Checking in " + Display(rel))) break;
             auto it = byName.find(Lower(rel));
             SCCRTN r = SCC_OK;

@@ -58,6 +58,23 @@ TEST_F(LocalSccOps, CheckOutEditCheckInCycle) {
     EXPECT_EQ(ReadFile(Pas()), "unit Unit1;\n// changed\nend.\n");
 }
 
+TEST_F(LocalSccOps, ANameListedTwiceIsCheckedInOnce) {
+    for (SccLong flags : {SccLong(0), SccLong(SCC_KEEP_CHECKEDOUT)}) {
+        ASSERT_EQ(Alice.Checkout({Pas(), Dfm()}), SCC_OK);
+        WriteFile(Pas(), "changed with flags " + std::to_string(flags) + "\n");
+        WriteFile(Dfm(), "form with flags " + std::to_string(flags) + "\n");
+        EXPECT_EQ(Alice.Checkin({Pas(), Dfm(), Pas()}, "", flags), SCC_OK) << flags;
+        SccLong out = flags ? SccLong(SCC_STATUS_CHECKEDOUT) : 0;
+        EXPECT_EQ(Alice.Status(Pas()) & (SCC_STATUS_CHECKEDOUT | SCC_STATUS_MODIFIED), out) << flags;
+        EXPECT_EQ(Alice.Status(Dfm()) & (SCC_STATUS_CHECKEDOUT | SCC_STATUS_MODIFIED), out) << flags;
+        if (flags) {
+            ASSERT_EQ(Alice.Uncheckout({Pas(), Dfm()}), SCC_OK);
+        }
+    }
+    std::string h = HistoryOf(Alice, Pas());
+    EXPECT_EQ(CountLines(h, "check in"), 2) << h;
+}
+
 TEST_F(LocalSccOps, CheckInOfUnchangedContentStoresNoVersion) {
     ASSERT_EQ(Alice.Checkout({Pas()}), SCC_OK);
     ASSERT_EQ(Alice.Checkin({Pas()}, "nothing"), SCC_OK);
