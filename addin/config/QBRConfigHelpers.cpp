@@ -74,6 +74,18 @@ std::string AbsoluteKey(const std::string& path) {
     return "\\" + path;
 }
 
+// A value of another type than asked for counts as absent, as it does for the properties of a
+// TPersistentConfig: a damaged value must not keep a window or a dialog from opening.
+template <typename T>
+T ValueOr(TRegistry* reg, const std::string& name, const T& def, T (TRegistry::*read)(const std::string&)) {
+    if (!reg->ValueExists(name)) return def;
+    try {
+        return (reg->*read)(name);
+    } catch (const ERegistryException&) {
+        return def;
+    }
+}
+
 }  // namespace
 
 std::string ConfigKeyOfClassName(const std::string& className) {
@@ -204,36 +216,16 @@ void TRegConfig::OpenProductKey(const std::string& subKeyName, HKEY rootKey, REG
     OpenKey(ProductIdeKey + "\\" + subKeyName, rootKey, access);
 }
 
-// A value of another type than asked for counts as absent, as it does for the properties of a
-// TPersistentConfig: a damaged value must not keep a window or a dialog from opening.
 bool TRegConfig::ReadBoolDef(const std::string& name, bool def) {
-    TRegistry* reg = Registry();
-    if (!reg->ValueExists(name)) return def;
-    try {
-        return reg->ReadBool(name);
-    } catch (const ERegistryException&) {
-        return def;
-    }
+    return ValueOr(Registry(), name, def, &TRegistry::ReadBool);
 }
 
 int TRegConfig::ReadIntegerDef(const std::string& name, int def) {
-    TRegistry* reg = Registry();
-    if (!reg->ValueExists(name)) return def;
-    try {
-        return reg->ReadInteger(name);
-    } catch (const ERegistryException&) {
-        return def;
-    }
+    return ValueOr(Registry(), name, def, &TRegistry::ReadInteger);
 }
 
 std::string TRegConfig::ReadStringDef(const std::string& name, const std::string& def) {
-    TRegistry* reg = Registry();
-    if (!reg->ValueExists(name)) return def;
-    try {
-        return reg->ReadString(name);
-    } catch (const ERegistryException&) {
-        return def;
-    }
+    return ValueOr(Registry(), name, def, &TRegistry::ReadString);
 }
 
 TComPtr<IInterface> TRegConfig::OpenTempKey(const std::string& path, HKEY rootKey, REGSAM access) {
