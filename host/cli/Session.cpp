@@ -374,8 +374,7 @@ void TIdeSession::Show(const std::vector<std::string>& a) {
     } else if (what == "editor") {
         FOut << TTextRenderer::RenderForm(*TopWindow());
     } else if (what == "text") {
-        THostSourceEditor* e = TopBuffer();
-        if (a.size() > 1) e = ModuleOf(a[1])->SourceEditor();
+        THostSourceEditor* e = a.size() > 1 ? ModuleOf(a[1])->SourceEditor() : TopBuffer();
         if (!e) throw ECommandError("no text");
         FOut << e->Text() << (e->Text().empty() || e->Text().back() == '\n' ? "" : "\n");
     } else if (what == "menu") {

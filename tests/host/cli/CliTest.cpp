@@ -109,6 +109,11 @@ TEST_F(IdeProcessTest, ScriptAgainstTheSampleProjectPrintsWhatHappened) {
     EXPECT_EQ(qbrtest::ReadFile(unit).rfind("// hello\r\nunit Unit1;\r\n", 0), 0u) << qbrtest::ReadFile(unit).substr(0, 40);
 }
 
+TEST_F(IdeProcessTest, TheTextOfANamedFileShowsWithoutAnEditorOpen) {
+    ASSERT_EQ(Ide("show text DelphiDemo/Project1.dpr\n"), 0) << Out;
+    EXPECT_TRUE(Printed("program Project1;")) << Out;
+}
+
 TEST_F(IdeProcessTest, AFailingCommandStopsTheScriptWithItsLine) {
     EXPECT_EQ(Ide("open DelphiDemo/Unit1.pas\ncheck text \"program*\"\necho not reached\n"), 1);
     EXPECT_TRUE(Printed("error: test.qbr:2: check text failed: expected program*, got \"unit Unit1;")) << Out;
