@@ -453,28 +453,29 @@ void TIniFile::WriteBool(const std::string& section, const std::string& ident, b
     WriteString(section, ident, value ? "1" : "0");
 }
 
-void TIniFile::ReadSection(const std::string& section, TStrings& strings) const {
+namespace {
+
+// The list's lines become the items, in one update.
+void SetLines(TStrings& strings, const std::vector<std::string>& items) {
     strings.BeginUpdate();
     strings.Clear();
-    for (const auto& name : GetPrivateProfileKeyNames(section, FFileName))
-        strings.Add(name);
+    for (const auto& item : items)
+        strings.Add(item);
     strings.EndUpdate();
+}
+
+}  // namespace
+
+void TIniFile::ReadSection(const std::string& section, TStrings& strings) const {
+    SetLines(strings, GetPrivateProfileKeyNames(section, FFileName));
 }
 
 void TIniFile::ReadSections(TStrings& strings) const {
-    strings.BeginUpdate();
-    strings.Clear();
-    for (const auto& name : GetPrivateProfileSectionNames(FFileName))
-        strings.Add(name);
-    strings.EndUpdate();
+    SetLines(strings, GetPrivateProfileSectionNames(FFileName));
 }
 
 void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings) const {
-    strings.BeginUpdate();
-    strings.Clear();
-    for (const auto& entry : GetPrivateProfileSection(section, FFileName))
-        strings.Add(entry);
-    strings.EndUpdate();
+    SetLines(strings, GetPrivateProfileSection(section, FFileName));
 }
 
 void TIniFile::EraseSection(const std::string& section) {
