@@ -32,8 +32,6 @@ constexpr int kEventIntervalMs = 500;
 
 // The repository used when none is named: in the environment prefix.
 std::string DefaultRepositoryFile();
-// "$/A/B" from "A/B", "$/A/B/" or "$\\A\\B"; empty when the name is not a valid project path.
-std::string NormalProjectPath(const std::string& name);
 
 class TLocalSccContext {
 public:

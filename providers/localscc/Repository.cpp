@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -160,6 +162,31 @@ std::string RepoTimeText(std::int64_t unixSeconds) {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
+}
+
+std::string NormalProjectPath(const std::string& in) {
+    std::string s = in;
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.rfind("$/", 0) == 0)
+        s = s.substr(2);
+    else if (s == "$")
+        s.clear();
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    while (!s.empty() && s.front() == '/') s.erase(s.begin());
+    if (s.empty()) return "";
+    std::string out = "$";
+    std::size_t pos = 0;
+    while (pos <= s.size()) {
+        std::size_t next = s.find('/', pos);
+        if (next == std::string::npos) next = s.size();
+        std::string part = s.substr(pos, next - pos);
+        if (part.empty() || part == "." || part == "..") return "";
+        for (unsigned char c : part)
+            if (c < 0x20 || c == 0x7F || std::strchr("*?\"<>|:", c)) return "";
+        out += "/" + part;
+        pos = next + 1;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

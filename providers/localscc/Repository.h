@@ -191,3 +191,5 @@ private:
 // The time now in Unix seconds, and as local "yyyy-mm-dd hh:nn:ss".
 std::int64_t RepoNow();
 std::string RepoTimeText(std::int64_t unixSeconds);
+// "$/A/B" from "A/B", "$/A/B/" or "$\\A\\B"; empty when the name is not a valid project path.
+std::string NormalProjectPath(const std::string& name);

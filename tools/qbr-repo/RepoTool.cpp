@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "Repository.h"
+#include "sccapi/SccApi.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const char* kUsage =
     "  verify <repo>                         check the repository's integrity\n";
 
 std::string ProjectPath(std::string p) {
+    if (std::string normal = NormalProjectPath(p); !normal.empty()) return normal;
     std::replace(p.begin(), p.end(), '\\', '/');
     if (p.rfind("$/", 0) != 0) p = "$/" + p;
     while (p.size() > 2 && p.back() == '/') p.pop_back();
@@ -95,6 +97,14 @@ int RunRepoTool(const std::vector<std::string>& argsIn, std::ostream& out, std::
         };
         if (cmd == "create") {
             need(1, 1000);
+            // A project the provider could not open is never made.
+            for (std::size_t i = 1; i < args.size(); ++i) {
+                std::string path = NormalProjectPath(args[i]);
+                if (path.empty() || path.size() > std::size_t(SCC_MAX_PATH))
+                    throw ERepositoryError(SCC_E_PROJSYNTAXERR, "\"" + args[i].substr(0, 80) +
+                                                                    "\" is not a project path like $/Project1 "
+                                                                    "of at most 260 characters");
+            }
             auto repo = TRepository::Open(args[0], true);
             for (std::size_t i = 1; i < args.size(); ++i) {
                 std::string path = ProjectPath(args[i]);

@@ -116,6 +116,9 @@ TEST_F(QbrRepoTest, ErrorsAndUsage) {
         {{"history", RepoFile(), "$/Project1", "Nope.pas"}, 1, "no file Nope.pas"},
         {{"projects", missing}, 1, "does not exist"},
         {{"undo-checkout", RepoFile(), "$/Project1", "Unit1.pas", "--user"}, 2, "--user needs a value"},
+        {{"create", missing, "$/Good", "$/a/../b"}, 1, "is not a project path"},
+        {{"create", missing, ""}, 1, "is not a project path"},
+        {{"create", missing, "$/" + std::string(300, 'p')}, 1, "is not a project path"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(Run(c.Args), c.Code) << Err.str();
