@@ -64,11 +64,6 @@ void ClearProductStrings() {
 
 namespace {
 
-std::string LowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string AbsoluteKey(const std::string& path) {
     if (path.empty() || path[0] == '\\') return path;
     return "\\" + path;
@@ -92,7 +87,7 @@ std::string ConfigKeyOfClassName(const std::string& className) {
     std::string name = className;
     if (name.rfind("TQBR", 0) == 0) name.erase(0, 4);
     const std::string word = "config";
-    for (size_t at = LowerAscii(name).find(word); at != std::string::npos; at = LowerAscii(name).find(word, at))
+    for (size_t at = LowerCase(name).find(word); at != std::string::npos; at = LowerCase(name).find(word, at))
         name.erase(at, word.size());
     return name;
 }
