@@ -460,10 +460,14 @@ TModalResult TCustomForm::ShowModal() {
     // A window that cannot be made leaves the form as it was, not modal for good.
     HandleNeeded();
     FModal = true;
+    // A dialog asked during a long operation shows the arrow, not the operation's hour-glass.
+    TCursor savedCursor = Screen != nullptr ? Screen->Cursor() : crDefault;
+    if (Screen != nullptr) Screen->SetCursor(crDefault);
     std::vector<HWND> disabled = DisableTaskWindows(FHandle);
     auto restore = [&] {
         FModal = false;
         if (!ComponentState().Contains(csDestroying)) Hide();
+        if (Screen != nullptr) Screen->SetCursor(savedCursor);
         EnableTaskWindows(disabled);
         if (activeWindow != nullptr && IsWindow(activeWindow)) SetActiveWindow(activeWindow);
     };

@@ -151,7 +151,8 @@ public:
     void Close();
     virtual bool CloseQuery();
     // Shows the form modally through the presenter; answers ModalResult. Raises
-    // EInvalidOperation for a form that is visible, disabled or already modal.
+    // EInvalidOperation for a form that is visible, disabled or already modal. The screen cursor
+    // is the default one while the form is up and is put back afterwards.
     virtual TModalResult ShowModal();
     // Frees the form once the messages now queued have been handled.
     void Release();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -336,6 +337,37 @@ TEST_F(FormsTest, AModalFormWhoseCloseIsRefusedStaysUp) {
     EXPECT_EQ(f.ShowModal(), mrYes);
     presenter.Verify();
     EXPECT_EQ(queries, 2);
+}
+
+TEST_F(FormsTest, AModalFormShowsTheDefaultCursorAndPutsTheCursorBackAfterwards) {
+    struct Case {
+        const char* what;
+        std::function<void(TCustomForm&)> play;
+        bool throws;
+    } cases[] = {
+        {"answered", [](TCustomForm& form) { form.SetModalResult(mrOk); }, false},
+        {"left open by the presenter", [](TCustomForm&) {}, true},
+        {"failing in a handler", [](TCustomForm&) { throw Exception("broken"); }, true},
+    };
+    for (const Case& c : cases) {
+        TScriptedPresenter presenter;
+        TForm f(nullptr);
+        f.SetCaption("Ask");
+        TCursor during = crNone;
+        presenter.ExpectModal("Ask", [&](TCustomForm& form) {
+            during = Screen->Cursor();
+            c.play(form);
+        });
+        Screen->SetCursor(crHourGlass);
+        if (c.throws)
+            EXPECT_ANY_THROW(f.ShowModal()) << c.what;
+        else
+            EXPECT_EQ(f.ShowModal(), mrOk) << c.what;
+        EXPECT_EQ(during, crDefault) << c.what;
+        EXPECT_EQ(Screen->Cursor(), crHourGlass) << c.what;
+        EXPECT_EQ(Screen->ShowingCursor(), crHourGlass) << c.what;
+        Screen->SetCursor(crDefault);
+    }
 }
 
 TEST_F(FormsTest, ShowModalRefusesFormsThatCannotBeModal) {
