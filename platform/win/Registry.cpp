@@ -832,28 +832,35 @@ bool TRegistry::HasSubKeys() {
     return GetKeyInfo(info) && info.NumSubKeys > 0;
 }
 
+namespace {
+
+// Adds the names an enumeration hands out by index, up to the first index it has nothing for.
+template <typename Enumerate>
+void AddNames(TStrings& strings, std::size_t maxLength, Enumerate enumerate) {
+    std::vector<char> buf(maxLength + 1);
+    for (DWORD i = 0;; ++i) {
+        DWORD size = static_cast<DWORD>(buf.size());
+        if (enumerate(i, buf.data(), &size) != ERROR_SUCCESS) break;
+        strings.Add(std::string(buf.data(), size));
+    }
+}
+
+}  // namespace
+
 void TRegistry::GetKeyNames(TStrings& strings) {
     strings.Clear();
     if (!FCurrentKey) return;
-    std::vector<char> buf(MaxKeyNameLength + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD size = static_cast<DWORD>(buf.size());
-        const LONG rc = RegEnumKeyEx(FCurrentKey, i, buf.data(), &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc != ERROR_SUCCESS) break;
-        strings.Add(std::string(buf.data(), size));
-    }
+    AddNames(strings, MaxKeyNameLength, [&](DWORD i, char* name, DWORD* size) {
+        return RegEnumKeyEx(FCurrentKey, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 void TRegistry::GetValueNames(TStrings& strings) {
     strings.Clear();
     if (!FCurrentKey) return;
-    std::vector<char> buf(MaxValueNameLength + 1);
-    for (DWORD i = 0;; ++i) {
-        DWORD size = static_cast<DWORD>(buf.size());
-        const LONG rc = RegEnumValue(FCurrentKey, i, buf.data(), &size, nullptr, nullptr, nullptr, nullptr);
-        if (rc != ERROR_SUCCESS) break;
-        strings.Add(std::string(buf.data(), size));
-    }
+    AddNames(strings, MaxValueNameLength, [&](DWORD i, char* name, DWORD* size) {
+        return RegEnumValue(FCurrentKey, i, name, size, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 namespace {
