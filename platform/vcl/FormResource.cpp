@@ -148,14 +148,10 @@ private:
             obj.ClassName = first;
         }
         SkipBlanks();
-        if (Peek() == '[') {
-            ++FPos;
-            SkipBlanks();
-            TDfmValue v = ParseNumber();
-            if (v.Kind != TDfmValue::dvInteger) ParseError("Integer expected", FLine);
+        int64_t index = 0;
+        if (ParseBracketedInteger(index)) {
             obj.HasIndex = true;
-            obj.Index = static_cast<int>(v.Int);
-            Expect(']', "']'");
+            obj.Index = static_cast<int>(index);
         }
         for (;;) {
             SkipBlanks();
@@ -220,6 +216,18 @@ private:
         }
         v.Line = line;
         return v;
+    }
+
+    // The "[n]" that may follow an object's header or a collection's "item".
+    bool ParseBracketedInteger(int64_t& value) {
+        if (Peek() != '[') return false;
+        ++FPos;
+        SkipBlanks();
+        TDfmValue v = ParseNumber();
+        if (v.Kind != TDfmValue::dvInteger) ParseError("Integer expected", FLine);
+        value = v.Int;
+        Expect(']', "']'");
+        return true;
     }
 
     TDfmValue ParseNumber() {
@@ -421,15 +429,7 @@ private:
             item.Line = FLine;
             FPos += 4;
             SkipBlanks();
-            if (Peek() == '[') {
-                ++FPos;
-                SkipBlanks();
-                TDfmValue order = ParseNumber();
-                if (order.Kind != TDfmValue::dvInteger) ParseError("Integer expected", FLine);
-                item.HasOrder = true;
-                item.Order = order.Int;
-                Expect(']', "']'");
-            }
+            item.HasOrder = ParseBracketedInteger(item.Order);
             for (;;) {
                 SkipBlanks();
                 if (AtEnd()) ParseError("'end' expected for the collection item", FLine);
