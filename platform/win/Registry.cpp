@@ -635,6 +635,18 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
     });
 }
 
+namespace {
+
+// Steps an enumeration's query (key id, then offset) to the index-th row; ERROR_NO_MORE_ITEMS past the end.
+LONG StepToRow(THive& hive, TStatement& s, std::int64_t id, DWORD index) {
+    if (!s) return hive.Db() ? ERROR_REGISTRY_IO_FAILED : ERROR_NO_MORE_ITEMS;
+    s.Bind(1, id).Bind(2, static_cast<std::int64_t>(index));
+    if (s.Step() != SQLITE_ROW) return Missing(hive, id, ERROR_NO_MORE_ITEMS);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
 LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*reserved*/, char* className,
                   DWORD* classSize, void* /*lastWriteTime*/) {
     std::lock_guard<std::mutex> guard(State().Lock);
@@ -642,9 +654,7 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*r
     if (LONG rc = ResolveFor(key, KEY_ENUMERATE_SUB_KEYS, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     TStatement s = hive.Prepare("SELECT name FROM keys WHERE parent=? ORDER BY id LIMIT 1 OFFSET ?");
-    if (!s) return hive.Db() ? ERROR_REGISTRY_IO_FAILED : ERROR_NO_MORE_ITEMS;
-    s.Bind(1, k.Id).Bind(2, static_cast<std::int64_t>(index));
-    if (s.Step() != SQLITE_ROW) return Missing(hive, k.Id, ERROR_NO_MORE_ITEMS);
+    if (LONG rc = StepToRow(hive, s, k.Id, index); rc != ERROR_SUCCESS) return rc;
     if (className && classSize && *classSize) *className = '\0';
     if (classSize) *classSize = 0;
     return PutName(s.Text(0), name, nameSize);
@@ -657,9 +667,7 @@ LONG RegEnumValue(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* /*r
     if (LONG rc = ResolveFor(key, KEY_QUERY_VALUE, k); rc != ERROR_SUCCESS) return rc;
     THive& hive = *k.Hive;
     TStatement s = hive.Prepare("SELECT name, type, data FROM vals WHERE key=? ORDER BY id LIMIT 1 OFFSET ?");
-    if (!s) return hive.Db() ? ERROR_REGISTRY_IO_FAILED : ERROR_NO_MORE_ITEMS;
-    s.Bind(1, k.Id).Bind(2, static_cast<std::int64_t>(index));
-    if (s.Step() != SQLITE_ROW) return Missing(hive, k.Id, ERROR_NO_MORE_ITEMS);
+    if (LONG rc = StepToRow(hive, s, k.Id, index); rc != ERROR_SUCCESS) return rc;
     if (LONG rc = PutName(s.Text(0), name, nameSize); rc != ERROR_SUCCESS) return rc;
     if (type) *type = static_cast<DWORD>(s.Int(1));
     return PutData(s.Blob(2), data, dataSize);
