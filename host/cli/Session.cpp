@@ -246,6 +246,7 @@ void TIdeSession::DefineVerbs() {
     });
     verb("new-unit", [this](const auto&) {
         THostModule* m = FIDE->NewUnit(FIDE->ActiveProject());
+        if (m == nullptr) throw ECommandError("no new unit: an IDE notifier refused to open it");
         FOut << "  new unit " << m->ModuleFileName() << "\n";
     });
     verb("add", [this](const auto& a) {

@@ -1,0 +1,50 @@
+// The command language in-process, where a test stands in for an add-in inside the IDE.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "Session.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An add-in's IDE notifier that refuses every file about to open.
+class TRefuseOpening : public TNotifierObject<IOTAIDENotifier> {
+public:
+    void FileNotification(TOTAFileNotification code, const std::string&, bool& cancel) override {
+        if (code == ofnFileOpening) cancel = true;
+    }
+    void BeforeCompile(IOTAProject*, bool&) override {}
+    void AfterCompile(bool) override {}
+};
+
+class SessionTest : public qbrtest::PrefixTest {
+protected:
+    SessionTest() {
+        fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Work() + "/DelphiDemo", fs::copy_options::recursive);
+        fs::current_path(Work());
+    }
+    ~SessionTest() override { fs::current_path("/"); }
+    TScriptSource Source{"test.qbr", ""};
+    std::ostringstream Out;
+};
+
+TEST_F(SessionTest, ANewUnitRefusedByANotifierIsAFailureNotACrash) {
+    TIdeSession session(Source, Out, TSessionOptions{ikDelphi, false, true});
+    ASSERT_TRUE(session.Execute("open DelphiDemo/Project1.dpr"));
+    TComPtr<IOTAServices> services;
+    ASSERT_TRUE(Supports(session.IDE().Services(), services));
+    const int index = services->AddNotifier(MakeInterfaced<TRefuseOpening>().Get());
+    try {
+        session.Execute("new-unit");
+        ADD_FAILURE() << "new-unit succeeded";
+    } catch (const ECommandError& e) {
+        EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << e.what();
+    }
+    services->RemoveNotifier(index);
+}
+
+}  // namespace
