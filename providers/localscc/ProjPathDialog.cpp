@@ -172,7 +172,7 @@ private:
         try {
             std::unique_ptr<TRepository> repo;
             if (exists) {
-                repo = TRepository::Open(file, false);
+                repo = TRepository::Open(file, FMayCreate);
                 if (!repo->FindProject(project)) {
                     if (!FMayCreate) {
                         Tell("There is no project " + project + " in " + file + ".");

@@ -232,6 +232,10 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
             if (!empty)
                 throw ERepositoryError(SCC_E_ACCESSFAILURE,
                                        "\"" + fileName + "\" is not a Quillbridge repository");
+            // An empty file (a truncated repository, say) becomes one only when asked to create.
+            if (!create)
+                throw ERepositoryError(SCC_E_ACCESSFAILURE,
+                                       "\"" + fileName + "\" is empty, not a Quillbridge repository");
             repo->CreateSchema();
         } else {
             TStmt s(db, "SELECT value FROM meta WHERE key = 'schema'");

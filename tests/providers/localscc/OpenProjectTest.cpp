@@ -154,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(
         return s;
     });
 
+TEST_F(LocalSccOpen, AnEmptyRepositoryFileBecomesOneOnlyWhenCreating) {
+    std::string file = Work() + "/truncated.qbrrepo";
+    WriteFile(file, "");
+    TSession s;
+    EXPECT_EQ(s.Open("alice", FolderA(), file, "$/Project1", kSilent), SCC_E_ACCESSFAILURE);
+    EXPECT_NE(MessageText(SCC_MSG_ERROR).find("is empty"), std::string::npos) << MessageText(SCC_MSG_ERROR);
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+    TSession c;
+    EXPECT_EQ(c.Open("alice", FolderA(), file, "$/Project1", kCreate), SCC_OK);
+}
+
 TEST_F(LocalSccOpen, DamagedOrForeignRepositoryFileIsAnAccessFailure) {
     struct {
         const char* Label;

@@ -108,6 +108,8 @@ struct TBadRun {
 
 TEST_F(QbrRepoTest, ErrorsAndUsage) {
     std::string missing = Prefix() + "/none.qbrrepo";
+    std::string empty = Prefix() + "/empty.qbrrepo";
+    qbrtest::WriteFile(empty, "");
     const TBadRun cases[] = {
         {{}, 2, "usage:"},
         {{"frobnicate", RepoFile()}, 2, "unknown command"},
@@ -115,6 +117,7 @@ TEST_F(QbrRepoTest, ErrorsAndUsage) {
         {{"files", RepoFile(), "$/Nope"}, 1, "no project $/Nope"},
         {{"history", RepoFile(), "$/Project1", "Nope.pas"}, 1, "no file Nope.pas"},
         {{"projects", missing}, 1, "does not exist"},
+        {{"verify", empty}, 1, "is empty"},
         {{"undo-checkout", RepoFile(), "$/Project1", "Unit1.pas", "--user"}, 2, "--user needs a value"},
         {{"create", missing, "$/Good", "$/a/../b"}, 1, "is not a project path"},
         {{"create", missing, ""}, 1, "is not a project path"},
@@ -125,6 +128,7 @@ TEST_F(QbrRepoTest, ErrorsAndUsage) {
         EXPECT_NE(Err.str().find(c.ErrorText), std::string::npos) << Err.str();
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);
 }
 
 }  // namespace
