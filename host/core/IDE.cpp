@@ -1167,7 +1167,12 @@ bool THostIDE::RunShortCut(TShortCut shortCut) {
                             "Keyboard");
             return true;
         }
-        Guard("menu item " + b.MenuItemName, [&] { item->Click(); });
+        // As for a menu short-cut, the item's action is brought up to date before it runs, so a
+        // disabled command stays off and an enabled one runs, whatever the last idle update saw.
+        Guard("menu item " + b.MenuItemName, [&] {
+            item->InitiateAction();
+            item->Click();
+        });
         return true;
     }
     return false;

@@ -1,5 +1,6 @@
 // Edit buffers and typing through the edit control's window.
 #include "HostTestSupport.h"
+#include "vcl/ActnList.h"
 #include "vcl/Menus.h"
 #include "vcl/Presenter.h"
 #include "win/Keyboard.h"
@@ -172,6 +173,23 @@ TEST_F(Editor, ShortCutsOfKeyboardBindingsRunMenuItemsByName) {
     driver.PickMenu("&Tools|QBRCheckInItem");
     EXPECT_EQ(clicks, 3);
     EXPECT_THROW(driver.PickMenu("Tools|Nothing"), EHostError);
+    // An item of an action: the action's state of the moment decides, not the last update's.
+    TActionList actions(nullptr);
+    auto* action = new TAction(&actions);
+    action->SetActionList(&actions);
+    bool available = false;
+    int runs = 0;
+    action->OnUpdate = [&](TObject*) { action->SetEnabled(available); };
+    action->OnExecute = [&](TObject*) { ++runs; };
+    item->OnClick = nullptr;
+    item->SetAction(action);
+    action->SetEnabled(true);
+    EXPECT_TRUE(Ide.RunShortCut(ShortCut('I', TShiftState{ssCtrl, ssShift})));
+    EXPECT_EQ(runs, 0);
+    available = true;
+    EXPECT_TRUE(Ide.RunShortCut(ShortCut('I', TShiftState{ssCtrl, ssShift})));
+    EXPECT_EQ(runs, 1);
+    item->SetAction(nullptr);
     keyboard->RemoveKeyboardBinding(index);
     EXPECT_FALSE(Ide.RunShortCut(ShortCut('I', TShiftState{ssCtrl, ssShift})));
     Ide.AttachUI(nullptr);
