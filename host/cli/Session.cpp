@@ -487,6 +487,9 @@ bool TIdeSession::Execute(const std::string& line) {
         if (name == v.Name) {
             v.Run(words);
             Application->ProcessMessages();
+            // The IDE then waits for the person: idle, its actions are brought up to date.
+            Application->Idle();
+            Application->ProcessMessages();
             return true;
         }
     }

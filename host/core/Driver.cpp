@@ -207,8 +207,12 @@ void TIDEDriver::SwitchBack() {
 }
 
 void TIDEDriver::RunMessageLoop() {
-    if (Application)
+    if (Application) {
         Application->ProcessMessages();
-    else
+        // Once the queue is empty the IDE is idle: its actions are brought up to date.
+        Application->Idle();
+        Application->ProcessMessages();
+    } else {
         ProcessPendingMessages();
+    }
 }

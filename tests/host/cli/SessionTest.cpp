@@ -6,6 +6,8 @@
 
 #include "Session.h"
 #include "support/TestSupport.h"
+#include "vcl/ActnList.h"
+#include "vcl/ComCtrls.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +47,25 @@ TEST_F(SessionTest, ANewUnitRefusedByANotifierIsAFailureNotACrash) {
         EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << e.what();
     }
     services->RemoveNotifier(index);
+}
+
+TEST_F(SessionTest, AfterEachCommandTheIdleIdeUpdatesItsActions) {
+    TIdeSession session(Source, Out, TSessionOptions{ikDelphi, false, true});
+    TToolBar* bar = session.Windows().ToolBar("StandardToolBar");
+    ASSERT_NE(bar, nullptr);
+    auto* action = new TAction(bar->Owner());
+    action->SetActionList(session.Windows().ActionList());
+    int updates = 0;
+    action->OnUpdate = [&](TObject*) {
+        ++updates;
+        action->SetEnabled(false);
+    };
+    auto* button = new TToolButton(bar->Owner());
+    button->SetParent(bar);
+    button->SetAction(action);
+    ASSERT_TRUE(session.Execute("echo hello"));
+    EXPECT_GT(updates, 0);
+    EXPECT_FALSE(button->Enabled());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the editor window's own edit control.
 #include "HostTestSupport.h"
 #include "ui/HostWindows.h"
+#include "vcl/ActnList.h"
+#include "vcl/ComCtrls.h"
 
 using namespace hosttest;
 
@@ -62,6 +64,23 @@ TEST_F(WithWindows, ChoosingAnEditorTabSelectsThatEditor) {
     Log.clear();
     Driver.ActivateEditor("Unit1.pas");
     EXPECT_EQ(Log, (TLog{"oldmodule ncEditorSelected Unit1.pas"}));
+}
+
+TEST_F(WithWindows, LettingTheMessageLoopRunUpdatesTheActionsWhenIdle) {
+    TToolBar* bar = Windows.ToolBar("StandardToolBar");
+    ASSERT_NE(bar, nullptr);
+    auto* action = new TAction(bar->Owner());
+    action->SetActionList(Windows.ActionList());
+    bool available = false;
+    action->OnUpdate = [&](TObject*) { action->SetEnabled(available); };
+    auto* button = new TToolButton(bar->Owner());
+    button->SetParent(bar);
+    button->SetAction(action);
+    Driver.RunMessageLoop();
+    EXPECT_FALSE(button->Enabled());
+    available = true;
+    Driver.RunMessageLoop();
+    EXPECT_TRUE(button->Enabled());
 }
 
 TEST_F(WithWindows, TheNativeServicesComeFromTheMainWindow) {
