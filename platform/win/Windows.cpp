@@ -1521,13 +1521,34 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt)
     return parent;
 }
 
+namespace {
+
+// The deepest visible, enabled child of w at the point (w's client coordinates), else w. A
+// disabled child passes the point to what lies beneath it, as it takes no mouse input.
+HWND EnabledChildFromPoint(TWindow* w, POINT pt)
+{
+    for (HWND c : w->Children) {
+        TWindow* cw = Find(c);
+        if (!(cw->Style & WS_VISIBLE) || (cw->Style & WS_DISABLED)) continue;
+        if (pt.x >= cw->X && pt.y >= cw->Y && pt.x < cw->X + cw->Width && pt.y < cw->Y + cw->Height)
+            return EnabledChildFromPoint(cw, POINT{pt.x - cw->X, pt.y - cw->Y});
+    }
+    return w->Handle;
+}
+
+}  // namespace
+
 HWND WindowFromPoint(POINT pt)
 {
     for (HWND t : TopLevelWindows()) {
         TWindow* tw = Find(t);
         if (!(tw->Style & WS_VISIBLE)) continue;
         POINT local{pt.x - tw->X, pt.y - tw->Y};
-        if (HWND h = ChildWindowFromPoint(t, local)) return h;
+        if (local.x < 0 || local.y < 0 || local.x >= tw->Width || local.y >= tw->Height) continue;
+        // A disabled top-level window still covers what lies behind it (a click there is refused
+        // by it); its children are not searched.
+        if (tw->Style & WS_DISABLED) return t;
+        return EnabledChildFromPoint(tw, local);
     }
     return nullptr;
 }

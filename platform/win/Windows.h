@@ -329,7 +329,9 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 // The deepest visible child of the window's client area at the point (client coordinates),
 // the window itself when no child is there, nullptr when the point is outside.
 HWND ChildWindowFromPoint(HWND parent, POINT pt);
-// The deepest visible window at the screen point.
+// The deepest visible window at the screen point. Disabled child windows are passed over (the
+// point belongs to the window beneath); a disabled top-level window is answered itself, without
+// searching its children.
 HWND WindowFromPoint(POINT pt);
 
 // Screen size for the desktop window and SM_CXSCREEN / SM_CYSCREEN (1024 x 768 at first).

@@ -609,6 +609,40 @@ TEST_F(FormsTest, TheShowHintEventShapesTheHint) {
     Application->OnShowHint = nullptr;
 }
 
+TEST_F(FormsTest, TheHintOfADisabledWindowedControlIsItsParentsButADisabledGraphicControlKeepsItsOwn) {
+    struct Case {
+        const char* what;
+        bool disableButton;
+        bool disableLabel;
+        TPoint at;  // in the form
+        const char* shown;
+    } cases[] = {
+        {"an enabled button", false, false, TPoint(15, 15), "Button"},
+        {"a disabled button", true, false, TPoint(15, 15), "Form"},
+        {"a disabled label", false, true, TPoint(15, 55), "Label"},
+    };
+    for (const Case& c : cases) {
+        TForm f(nullptr);
+        f.SetBounds(100, 100, 400, 300);
+        f.SetHint("Form");
+        f.SetShowHint(true);
+        auto* b = Place<TvfButton>(&f, &f, "btnHint", 10, 10, 80, 25);
+        b->SetHint("Button");
+        b->SetShowHint(true);
+        auto* l = Place<TvfLabel>(&f, &f, "lblHint", 10, 50, 80, 20);
+        l->SetHint("Label");
+        l->SetShowHint(true);
+        f.Show();
+        b->SetEnabled(!c.disableButton);
+        l->SetEnabled(!c.disableLabel);
+        std::string shown;
+        Application->OnShowHint = [&](std::string& text, bool&, THintInfo&) { shown = text; };
+        Application->ActivateHint(f.ClientToScreen(c.at));
+        Application->OnShowHint = nullptr;
+        EXPECT_EQ(shown, c.shown) << c.what;
+    }
+}
+
 TEST_F(FormsTest, AHintShowsAfterTheMouseRestsForTheHintPause) {
     TForm f(nullptr);
     f.SetBounds(100, 100, 400, 300);

@@ -259,6 +259,46 @@ TEST_F(WindowsBounds, ChildPositionsAreRelativeAndConvertToTheScreen)
     EXPECT_EQ(r, (RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}));
 }
 
+TEST_F(WindowsBounds, WindowFromPointPassesOverHiddenAndDisabledChildren)
+{
+    struct Case {
+        const char* what;
+        const char* change;  // the window hidden or disabled first, or nullptr
+        bool hide;
+        POINT at;
+        const char* found;  // nullptr: none
+    } cases[] = {
+        {"an enabled control", nullptr, false, {20, 20}, "button"},
+        {"a disabled control", "button", false, {20, 20}, "panel"},
+        {"a control in a disabled parent", "panel", false, {20, 20}, "frame"},
+        {"a hidden control", "button", true, {20, 20}, "panel"},
+        {"a disabled top-level window", "frame", false, {20, 20}, "frame"},
+        {"a hidden top-level window", "frame", true, {20, 20}, "behind"},
+        {"beside the window in front", nullptr, false, {350, 250}, "behind"},
+        {"beside every window", nullptr, false, {500, 400}, nullptr},
+    };
+    for (const Case& c : cases) {
+        HWND behind = Make("behind", WS_POPUP | WS_VISIBLE);
+        MoveWindow(behind, 0, 0, 400, 300);
+        HWND frame = Make("frame", WS_POPUP | WS_VISIBLE);
+        MoveWindow(frame, 0, 0, 300, 200);
+        HWND panel = Make("panel", WS_CHILD | WS_VISIBLE, frame);
+        MoveWindow(panel, 10, 10, 100, 80);
+        HWND button = Make("button", WS_CHILD | WS_VISIBLE, panel);
+        MoveWindow(button, 5, 5, 40, 20);
+        std::map<std::string, HWND> names{{"behind", behind}, {"frame", frame}, {"panel", panel}, {"button", button}};
+        if (c.change && c.hide) ShowWindow(names[c.change], SW_HIDE);
+        if (c.change && !c.hide) EnableWindow(names[c.change], FALSE);
+        EXPECT_EQ(WindowFromPoint(c.at), c.found ? names[c.found] : nullptr) << c.what;
+        // The child lookup of a parent still finds disabled children.
+        if (c.change && !c.hide) {
+            EXPECT_EQ(ChildWindowFromPoint(panel, POINT{10, 10}), button) << c.what;
+        }
+        DestroyWindow(frame);
+        DestroyWindow(behind);
+    }
+}
+
 TEST_F(WindowsBounds, MoveAndSizeAreReportedOnlyWhenTheyChange)
 {
     HWND w = Make("w");
