@@ -1037,8 +1037,10 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         status[i] = st;
     }
     if (!updates.empty() && !FStatusReadOnly) {
-        // The stat cache is only a cache: when another process holds the repository, skip it.
+        // The stat cache is only a cache: when another process holds the repository, skip it
+        // at once rather than wait for the lock.
         try {
+            TRepository::TNoWait noWait(*FRepo);
             std::int64_t before = FRepo->ChangeStamp();
             ApplyWorkStates(updates);
             if (FCache && FCache->Stamp == before && FRepo->ChangeStamp() == before + 1) {

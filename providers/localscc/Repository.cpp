@@ -215,7 +215,7 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
         throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot open the repository \"" + fileName + "\": " + msg);
     }
     std::unique_ptr<TRepository> repo(new TRepository(db, fileName));
-    sqlite3_busy_timeout(db, 15000);
+    sqlite3_busy_timeout(db, TRepository::BusyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
     try {
         repo->Exec("PRAGMA foreign_keys = ON");
@@ -258,6 +258,9 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
     }
     return repo;
 }
+
+TRepository::TNoWait::TNoWait(TRepository& repo) : FRepo(repo) { sqlite3_busy_timeout(FRepo.FDb, 0); }
+TRepository::TNoWait::~TNoWait() { sqlite3_busy_timeout(FRepo.FDb, BusyTimeoutMs); }
 
 void TRepository::Exec(const char* sql) {
     char* err = nullptr;

@@ -91,6 +91,21 @@ public:
     const std::string& FileName() const { return FFileName; }
     sqlite3* Db() const { return FDb; }
 
+    // How long a call waits for another process's lock before it fails as busy.
+    static constexpr int BusyTimeoutMs = 15000;
+    // Changes that wait for nobody (only worth making when the repository is free), for the
+    // lifetime of the object.
+    class TNoWait {
+    public:
+        explicit TNoWait(TRepository& repo);
+        ~TNoWait();
+        TNoWait(const TNoWait&) = delete;
+        TNoWait& operator=(const TNoWait&) = delete;
+
+    private:
+        TRepository& FRepo;
+    };
+
     // Projects
     std::optional<TRepoProject> FindProject(const std::string& path);
     TRepoProject CreateProject(const std::string& path, const std::string& comment);
