@@ -107,6 +107,7 @@ SCCRTN TLocalSccContext::PlaceVersion(const TRepoFile& file, const std::string& 
     std::string sha;
     bool cacheChanged = false;
     bool exists = LocalSha(path, ws ? &*ws : nullptr, st, sha, cacheChanged);
+    ws = HeldState(file, std::move(ws), exists, sha);
     if (!exists && StatLocal(path).Exists)
         return Error(SCC_E_ACCESSFAILURE, "The local file " + path + " cannot be read.");
     std::error_code ec;

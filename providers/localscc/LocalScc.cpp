@@ -138,6 +138,19 @@ bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, T
     return true;
 }
 
+std::optional<TWorkState> TLocalSccContext::HeldState(const TRepoFile& file, std::optional<TWorkState> ws,
+                                                     bool exists, const std::string& sha) const {
+    if (ws || !exists || sha == file.Sha) return ws;
+    int version = FRepo->VersionWithSha(file.Id, sha);
+    if (!version) return ws;
+    // No stat cache: the copy is read again until a real record exists.
+    TWorkState held;
+    held.FileId = file.Id;
+    held.Version = version;
+    held.BaseSha = sha;
+    return held;
+}
+
 void TLocalSccContext::ApplyWorkStates(const std::vector<TWorkState>& updates) {
     if (updates.empty()) return;
     TRepoTransaction t(*FRepo);
@@ -231,6 +244,7 @@ SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& r
     std::string sha;
     bool cacheChanged = false;
     bool exists = LocalSha(path, ws ? &*ws : nullptr, st, sha, cacheChanged);
+    ws = HeldState(file, std::move(ws), exists, sha);
     TWorkState next;
     next.FileId = file.Id;
     next.Version = file.Version;
@@ -409,6 +423,7 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
                 std::string sha;
                 bool changed = false;
                 bool exists = LocalSha(Full(rel), ws ? &*ws : nullptr, st, sha, changed);
+                ws = HeldState(*f, std::move(ws), exists, sha);
                 bool outOfDate = !exists || sha != f->Sha;
                 bool modified = exists && (!ws || sha != ws->BaseSha);
                 if (outOfDate && modified && ws && ws->Version == f->Version) {
@@ -1031,6 +1046,10 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         } else if (p.Sha == f.Sha) {
             // A copy of the latest version that this folder got some other way.
             if (p.Changed) record(f.Version, f.Sha);
+        } else if (int held = FRepo->VersionWithSha(f.Id, p.Sha)) {
+            // An unchanged older version, e.g. of a file removed and added again.
+            st |= SCC_STATUS_OUTOFDATE;
+            if (p.Changed) record(held, p.Sha);
         } else {
             st |= SCC_STATUS_OUTOFDATE | SCC_STATUS_MODIFIED;
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,6 +103,10 @@ private:
     // With statDone, st already holds the file's stat.
     bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
                   bool& cacheChanged, bool statDone = false) const;
+    // What the folder holds of the file: its record, or without one (removing a file drops every
+    // folder's record) the version whose content the local copy has, if any.
+    std::optional<TWorkState> HeldState(const TRepoFile& file, std::optional<TWorkState> ws, bool exists,
+                                        const std::string& sha) const;
     // Places the latest content of the file in the working folder, protecting local changes.
     SCCRTN PlaceLatest(const TRepoFile& file, const std::string& rel, bool writable, bool overwriteModified,
                        std::vector<TWorkState>& updates, const std::string* content = nullptr);

@@ -558,6 +558,12 @@ std::vector<int> TRepository::StoredVersions(std::int64_t fileId) {
     return out;
 }
 
+int TRepository::VersionWithSha(std::int64_t fileId, const std::string& sha) {
+    TStmt s(FDb, "SELECT max(version) FROM versions WHERE file_id = ? AND sha = ?");
+    s.Bind(1, fileId).Bind(2, sha);
+    return s.Step() && !s.IsNull(0) ? int(s.Int(0)) : 0;
+}
+
 // --- check-outs -------------------------------------------------------------------------------
 
 std::vector<TRepoCheckout> TRepository::Checkouts(std::int64_t projectId) {

@@ -131,6 +131,8 @@ public:
     std::vector<int> Versions(std::int64_t fileId);
     // Only the versions whose content is kept.
     std::vector<int> StoredVersions(std::int64_t fileId);
+    // The newest version of the file with this checksum, or 0.
+    int VersionWithSha(std::int64_t fileId, const std::string& sha);
 
     // Check-outs
     std::vector<TRepoCheckout> Checkouts(std::int64_t projectId);

@@ -77,6 +77,23 @@ TEST_F(LocalSccHistoryGet, GetsTheChosenVersionAndAnswersReload) {
     EXPECT_EQ(Alice.Status(File()), SCC_STATUS_CONTROLLED);
 }
 
+TEST_F(LocalSccHistoryGet, AnOldCopyOfAFileAddedAgainIsNoLocalChange) {
+    // Bob removes the file and adds it again; Alice's folder forgot what it held, but v3 is
+    // still known by its content, so nobody is asked about a backup.
+    const std::string bob = FolderB() + "/Unit1.pas";
+    ASSERT_EQ(Bob.Open("bob", FolderB(), Repo()), SCC_OK);
+    ASSERT_EQ(Bob.Get({bob}), SCC_OK);
+    ASSERT_EQ(Bob.Remove({bob}), SCC_OK);
+    Edit(bob, "v4\n");
+    ASSERT_EQ(Bob.Add({bob}), SCC_OK);
+    TScriptedPresenter ui;
+    ui.ExpectModal("FrmLocalSccHistory", Choose(4));
+    EXPECT_EQ(History(), SCC_I_RELOADFILE) << MessageText(SCC_MSG_ERROR);
+    EXPECT_NO_THROW(ui.Verify());
+    EXPECT_EQ(ReadFile(File()), "v4\n");
+    EXPECT_FALSE(std::filesystem::exists(File() + ".qbrbak"));
+}
+
 TEST_F(LocalSccHistoryGet, ClosingTheDialogOrChoosingNothingChangesNothing) {
     TScriptedPresenter ui;
     ui.ExpectModal("FrmLocalSccHistory",

@@ -160,6 +160,52 @@ TEST_F(LocalSccTwoUsers, PopulationAddsFilesOthersAddedAndDropsUnqualified) {
     EXPECT_EQ(seen.Calls.size(), 3u);
 }
 
+// Alice removes Unit1.dfm and adds it again with new content. Bob's folder still holds the old
+// copy, which removal made it forget.
+struct TReAddCase {
+    const char* Name;
+    bool BobEdits;    // Bob changed his copy by hand before
+    bool QueryFirst;  // a status query looks at the copy before the operation
+    bool CheckOut;    // the operation: check out instead of get
+};
+
+class LocalSccReAdded : public LocalSccTwoUsers, public ::testing::WithParamInterface<TReAddCase> {};
+
+TEST_P(LocalSccReAdded, AnOldCopyIsReplacedAndAChangedOneKept) {
+    const TReAddCase& c = GetParam();
+    const std::string aDfm = FolderA() + "/Unit1.dfm", bDfm = FolderB() + "/Unit1.dfm";
+    ASSERT_EQ(Alice.Remove({aDfm}), SCC_OK);
+    const std::string again = "object Form1: TForm1\n  Caption = 'again'\nend\n";
+    Edit(aDfm, again);
+    ASSERT_EQ(Alice.Add({aDfm}), SCC_OK);
+    if (c.BobEdits) Edit(bDfm, "bob's form\n");
+    if (c.QueryFirst) {
+        EXPECT_EQ(Bob.Status(bDfm), SCC_STATUS_CONTROLLED | SCC_STATUS_OUTOFDATE |
+                                        (c.BobEdits ? SCC_STATUS_MODIFIED : 0));
+    }
+    Messages().clear();
+    SCCRTN r = c.CheckOut ? Bob.Checkout({bDfm}) : Bob.Get({bDfm});
+    if (c.BobEdits) {
+        EXPECT_EQ(r, SCC_E_OPNOTPERFORMED);
+        EXPECT_NE(MessageText(SCC_MSG_ERROR).find("has local changes"), std::string::npos);
+        EXPECT_EQ(ReadFile(bDfm), "bob's form\n");
+        return;
+    }
+    EXPECT_EQ(r, SCC_OK) << MessageText(SCC_MSG_ERROR);
+    EXPECT_EQ(ReadFile(bDfm), again);
+    EXPECT_FALSE(std::filesystem::exists(bDfm + ".qbrbak"));
+    EXPECT_EQ(Bob.Status(bDfm) & (SCC_STATUS_OUTOFDATE | SCC_STATUS_MODIFIED | SCC_STATUS_CHECKEDOUT),
+              c.CheckOut ? SCC_STATUS_CHECKEDOUT : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalSccReAdded,
+                         ::testing::Values(TReAddCase{"Get", false, false, false},
+                                           TReAddCase{"StatusThenGet", false, true, false},
+                                           TReAddCase{"CheckOut", false, false, true},
+                                           TReAddCase{"EditedGet", true, false, false},
+                                           TReAddCase{"EditedStatusThenCheckOut", true, true, true}),
+                         [](const auto& p) { return std::string(p.param.Name); });
+
 // Several processes ask for the same file at the same moment: exactly one is granted it.
 TEST_F(LocalSccTwoUsers, ConcurrentProcessesGetExactlyOneCheckOut) {
     constexpr int kProcs = 6;
