@@ -305,6 +305,8 @@ SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const
         std::optional<TRepoFile> File;
     };
     std::vector<TTarget> targets;
+    // A file named twice, or lying in two folders named, is got once.
+    std::set<std::int64_t> taken;
     SCCRTN result = SCC_OK;
     auto files = FRepo->Files(FProject.Id, false);
     std::unordered_map<std::string, const TRepoFile*> byName;
@@ -327,7 +329,7 @@ SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const
                 std::string lname = Lower(f.Name);
                 if (lname.compare(0, prefix.size(), prefix) != 0) continue;
                 if (!(flags & SCC_GET_RECURSIVE) && lname.find('/', prefix.size()) != std::string::npos) continue;
-                targets.push_back({f.Name, f});
+                if (taken.insert(f.Id).second) targets.push_back({f.Name, f});
             }
             continue;
         }
@@ -341,7 +343,7 @@ SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const
             Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
             continue;
         }
-        targets.push_back({rel, *it->second});
+        if (taken.insert(it->second->Id).second) targets.push_back({rel, *it->second});
     }
     auto checkouts = FRepo->Checkouts(FProject.Id);
     std::set<std::int64_t> mine;
@@ -391,12 +393,15 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
         // One transaction: the check for other check-outs and the new check-outs are atomic, so
         // of two users asking at once exactly one is granted the file.
         TRepoTransaction t(*FRepo);
+        // A name listed twice is checked out once: the second would meet the first's check-out.
+        std::set<std::string> seen;
         for (SccLong i = 0; i < n; ++i) {
             std::string rel;
             if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
                 result = result == SCC_OK ? r : result;
                 continue;
             }
+            if (!seen.insert(Lower(rel)).second) continue;
             if (op.Step("Checking out " + Display(rel))) break;
             auto f = FRepo->FindFile(FProject.Id, rel);
             SCCRTN r = SCC_OK;
@@ -575,12 +580,14 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
     TLongOperation op(*this);
     {
         TRepoTransaction t(*FRepo);
+        std::set<std::string> seen;
         for (SccLong i = 0; i < n; ++i) {
             std::string rel;
             if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
                 result = result == SCC_OK ? r : result;
                 continue;
             }
+            if (!seen.insert(Lower(rel)).second) continue;
             if (op.Step("Undoing the check-out of " + Display(rel))) break;
             auto f = FRepo->FindFile(FProject.Id, rel);
             SCCRTN r = SCC_OK;
@@ -646,11 +653,13 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
                 result = result == SCC_OK ? r : result;
                 continue;
             }
+            // A name listed twice is added once, with the flags of its first place.
+            if (!seen.insert(Lower(rel)).second) continue;
             if (op.Step("Adding " + Display(rel))) break;
             SccLong ff = fileFlags ? fileFlags[i] : 0;
             std::string content;
             SCCRTN r = SCC_OK;
-            if (!seen.insert(Lower(rel)).second || FRepo->FindFile(FProject.Id, rel))
+            if (FRepo->FindFile(FProject.Id, rel))
                 r = Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control.");
             else if (!StatLocal(Full(rel)).Exists)
                 r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
@@ -702,12 +711,14 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
     int removed = 0;
     TLongOperation op(*this);
     TRepoTransaction t(*FRepo);
+    std::set<std::string> seen;
     for (SccLong i = 0; i < n; ++i) {
         std::string rel;
         if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
             result = result == SCC_OK ? r : result;
             continue;
         }
+        if (!seen.insert(Lower(rel)).second) continue;
         if (op.Step("Removing " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         SCCRTN r = SCC_OK;
@@ -823,12 +834,14 @@ SCCRTN TLocalSccContext::History(SccLong n, const char** names) {
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     SCCRTN result = SCC_OK;
     bool reloaded = false;
+    std::set<std::string> seen;
     for (SccLong i = 0; i < n; ++i) {
         std::string rel;
         if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
             result = result == SCC_OK ? r : result;
             continue;
         }
+        if (!seen.insert(Lower(rel)).second) continue;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) f = FRepo->FindDeleted(FProject.Id, rel);
         if (!f) {
@@ -1155,7 +1168,10 @@ SCCRTN TLocalSccContext::RunScc(SccLong n, const char** names) {
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     if (n > 0) {
         SCCRTN result = SCC_OK;
+        std::set<std::string> seen;
         for (SccLong i = 0; i < n; ++i) {
+            std::string rel;
+            if (ResolveName(FFolder, names[i], rel) == TNameCheck::Inside && !seen.insert(Lower(rel)).second) continue;
             SCCRTN r = Properties(names[i]);
             if (r != SCC_OK && result == SCC_OK) result = r;
         }

@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "LocalSccFixture.h"
@@ -73,6 +74,50 @@ TEST_F(LocalSccOps, ANameListedTwiceIsCheckedInOnce) {
     }
     std::string h = HistoryOf(Alice, Pas());
     EXPECT_EQ(CountLines(h, "check in"), 2) << h;
+}
+
+// The other operations that take a list treat a name listed twice (in any case) as once, too.
+TEST_F(LocalSccOps, ANameListedTwiceIsHandledOnceByTheOtherOperations) {
+    const std::string two = FolderA() + "/Unit2.pas", twoUpper = FolderA() + "/UNIT2.PAS";
+    WriteFile(two, "two\n");
+    struct TStep {
+        const char* Name;
+        std::function<SCCRTN()> Run;
+        const char* Once;  // a message that appears exactly once, if any
+    };
+    const std::string p = Pas(), d = Dfm(), folder = FolderA();
+    auto history = [this](const std::vector<std::string>& names) {
+        auto ptrs = Ptrs(names);
+        return SccHistory(Alice.Ctx(), nullptr, SccLong(ptrs.size()), ptrs.data(), 0, nullptr);
+    };
+    auto runScc = [this](const std::vector<std::string>& names) {
+        auto ptrs = Ptrs(names);
+        return SccRunScc(Alice.Ctx(), nullptr, SccLong(ptrs.size()), ptrs.data());
+    };
+    const TStep steps[] = {
+        {"add", [&] { return Alice.Add({two, twoUpper, two}); }, "Added $/Project1/Unit2.pas."},
+        {"check out", [&] { return Alice.Checkout({p, d, p}); }, "Checked out 2 files."},
+        {"undo check out", [&] { return Alice.Uncheckout({p, d, p}); }, nullptr},
+        {"get", [&] { return Alice.Get({d, d}); }, "Got $/Project1/Unit1.dfm version 1."},
+        {"get folders", [&] { return Alice.Get({folder, folder}, SCC_GET_ALL); }, "Got 3 files."},
+        {"history", [&] { return history({p, p}); }, "History of $/Project1/Unit1.pas:"},
+        {"properties", [&] { return runScc({p, p}); }, "Properties of $/Project1/Unit1.pas:"},
+        {"remove", [&] { return Alice.Remove({two, two}); }, "Removed 1 file from source control"},
+    };
+    for (auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        Messages().clear();
+        EXPECT_EQ(step.Run(), SCC_OK) << MessageText(SCC_MSG_ERROR);
+        EXPECT_EQ(MessageText(SCC_MSG_ERROR), "");
+        if (step.Once) {
+            EXPECT_EQ(CountLines(MessageText(), step.Once), 1) << MessageText();
+        }
+    }
+    EXPECT_EQ(Alice.Status(Pas()), SCC_STATUS_CONTROLLED);
+    auto st = Alice.Statuses({Pas(), Pas(), two, two});
+    EXPECT_EQ(st, (std::vector<SccLong>{SCC_STATUS_CONTROLLED, SCC_STATUS_CONTROLLED,
+                                        SCC_STATUS_CONTROLLED | SCC_STATUS_DELETED,
+                                        SCC_STATUS_CONTROLLED | SCC_STATUS_DELETED}));
 }
 
 TEST_F(LocalSccOps, CheckInOfUnchangedContentStoresNoVersion) {
