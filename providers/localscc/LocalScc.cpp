@@ -1230,11 +1230,18 @@ SCCRTN TLocalSccContext::AddFromScc(SccLong* n, const char*** names) {
     SCCRTN result = SCC_OK;
     std::vector<TRepoFile> missing;
     std::vector<std::string> shown;
-    for (auto& f : FRepo->Files(FProject.Id, false))
+    for (auto& f : FRepo->Files(FProject.Id, false)) {
+        // Another folder's shorter path may hold names that do not fit the caller's buffers here.
+        if (Full(f.Name).size() > std::size_t(SCC_MAX_PATH)) {
+            Warn(Display(f.Name) + " was left out: its local name in " + FFolder + " would be longer than " +
+                 std::to_string(SCC_MAX_PATH) + " characters.");
+            continue;
+        }
         if (!StatLocal(Full(f.Name)).Exists) {
             shown.push_back(f.Name);
             missing.push_back(std::move(f));
         }
+    }
     std::vector<std::size_t> chosen;
     if (!ChooseFilesToPlace(FProject.Path, shown, chosen)) return SCC_I_OPERATIONCANCELED;
     std::set<std::int64_t> mine;

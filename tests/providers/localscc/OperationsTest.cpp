@@ -1,6 +1,7 @@
 // The file operations of one user, and what they leave in the working folder.
 #include <sqlite3.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -367,6 +368,25 @@ TEST_F(LocalSccOps, AddFromSourceControlPlacesTheMissingFiles) {
     EXPECT_EQ(ReadFile(FolderB() + "/Unit1.dfm"), ReadFile(Dfm()));
     EXPECT_EQ(SccAddFromScc(Bob.Ctx(), nullptr, nullptr, &names), SCC_OK);
     EXPECT_EQ(names, nullptr);
+}
+
+TEST_F(LocalSccOps, AddFromSourceControlLeavesOutNamesTooLongForTheCaller) {
+    // The name fits Alice's folder (258 characters) but not Bob's, six characters longer.
+    const std::size_t room = SCC_MAX_PATH - 2 - FolderA().size() - 1;
+    const std::string rel = "deep/" + std::string(room - 9, 'x') + ".pas";
+    WriteFile(FolderA() + "/" + rel, "long\n");
+    ASSERT_EQ(Alice.Add({FolderA() + "/" + rel}), SCC_OK);
+    const std::string bob = FolderB() + std::string(FolderA().size() + 6 - FolderB().size(), 'b');
+    ASSERT_EQ(Bob.Open("bob", bob, Repo()), SCC_OK);
+    Messages().clear();
+    SccLong n = 0;
+    const char** names = nullptr;
+    EXPECT_EQ(SccAddFromScc(Bob.Ctx(), nullptr, &n, &names), SCC_OK) << MessageText(SCC_MSG_ERROR);
+    ASSERT_EQ(n, 2);
+    for (SccLong i = 0; i < n; ++i) EXPECT_LE(std::strlen(names[i]), std::size_t(SCC_MAX_PATH)) << names[i];
+    EXPECT_FALSE(std::filesystem::exists(bob + "/deep"));
+    EXPECT_NE(MessageText(SCC_MSG_WARNING).find("$/Project1/" + rel), std::string::npos) << MessageText(SCC_MSG_WARNING);
+    EXPECT_EQ(SccAddFromScc(Bob.Ctx(), nullptr, nullptr, &names), SCC_OK);
 }
 
 TEST_F(LocalSccOps, AddFromSourceControlLetsThePersonChooseOrCancel) {
