@@ -1179,7 +1179,7 @@ void TCustomListView::WndProc(TMessage& Message) {
             TCustomDrawState state;
             if (cd->nmcd.uItemState & CDIS_SELECTED) state.Include(cdsSelected);
             if (cd->nmcd.uItemState & CDIS_FOCUS) state.Include(cdsFocused);
-            int index = static_cast<int>(cd->nmcd.dwItemSpec);
+            int index = static_cast<int>(cd->nmcd.dwItemIndex);
             if (index < 0 || index >= FItems->Count()) return;
             if (!CustomDrawItem(FItems->Item(index), state, cdPrePaint)) {
                 Message.Result = CDRF_SKIPDEFAULT;
@@ -1279,7 +1279,7 @@ void TCustomListView::PaintRows() {
             NMLVCUSTOMDRAW cd;
             cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
             cd.nmcd.hdc = c->Handle();
-            cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
+            cd.nmcd.dwItemIndex = static_cast<DWORD_PTR>(i);
             cd.nmcd.uItemState = (IsSelected(i) ? CDIS_SELECTED : 0) | ((NativeState(i) & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
             TRect b = ItemRect(i, drBounds);
             cd.nmcd.rc = RECT{b.Left, b.Top, b.Right, b.Bottom};

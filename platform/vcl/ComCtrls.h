@@ -117,7 +117,7 @@ struct NMCUSTOMDRAW {
     DWORD dwDrawStage = 0;
     HDC hdc = nullptr;
     RECT rc{};
-    DWORD_PTR dwItemSpec = 0;
+    DWORD_PTR dwItemIndex = 0;
     UINT uItemState = 0;
     LPARAM lItemlParam = 0;
 };
