@@ -46,9 +46,36 @@ void CopyOut(char* buf, std::size_t cap, const std::string& s) {
     buf[n] = '\0';
 }
 
+// Why an operation leaves a file alone: the result code and the message for the person.
+struct TRefusal {
+    SCCRTN Code = SCC_OK;
+    std::string Text;
+};
+
+// Messages that arise while the repository's write lock is held go out once it is released:
+// the IDE may hold any call-back (a message box, say), and every other writer would wait.
+class TLaterMessages {
+public:
+    SCCRTN Error(SCCRTN code, std::string text) {
+        FItems.emplace_back(std::move(text), SCC_MSG_ERROR);
+        return code;
+    }
+    void Info(std::string text) { FItems.emplace_back(std::move(text), SCC_MSG_INFO); }
+    void Send(const TLocalSccContext& ctx) {
+        for (auto& [text, kind] : FItems) {
+            if (kind == SCC_MSG_ERROR)
+                ctx.Error(SCC_OK, text);
+            else
+                ctx.Info(text);
+        }
+        FItems.clear();
+    }
+
+private:
+    std::vector<std::pair<std::string, DWORD>> FItems;
+};
+
 }  // namespace
-
-
 
 std::string DefaultRepositoryFile() { return EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo"; }
 
@@ -383,74 +410,94 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     const bool overwrite = options && options->OverwriteModified;
     SCCRTN result = SCC_OK;
+    auto fail = [&result](SCCRTN r) {
+        if (result == SCC_OK) result = r;
+    };
+    // Why the file cannot be checked out here now, given what the local copy holds.
+    auto refusal = [&](const TRepoFile& f, const std::string& rel, bool exists, const std::string& sha) -> TRefusal {
+        for (auto& c : FRepo->CheckoutsOf(f.Id)) {
+            if (MineHere(c)) return {SCC_E_ALREADYCHECKEDOUT, Display(f.Name) + " is already checked out to you."};
+            if (SameUser(c.User, FUser))
+                return {SCC_E_ALREADYCHECKEDOUT,
+                        Display(f.Name) + " is already checked out to you in " + c.Folder + "."};
+            return {SCC_E_FILEOUTEXCLUSIVE, Display(f.Name) + " is checked out exclusively by " + c.User + " since " +
+                                                RepoTimeText(c.Time) + "."};
+        }
+        // A local copy with changes of its own that the latest version would replace. One
+        // edited in place from the latest version is fine: the edits are the check-out's start.
+        auto ws = HeldState(f, FRepo->WorkStateOf(FFolder, f.Id), exists, sha);
+        bool outOfDate = !exists || sha != f.Sha;
+        bool modified = exists && (!ws || sha != ws->BaseSha);
+        if (outOfDate && modified && !overwrite && !(ws && ws->Version == f.Version))
+            return {SCC_E_OPNOTPERFORMED,
+                    Full(rel) + " has local changes and is out of date, so it was not checked out. Choose "
+                                "\"Overwrite modified files\" in the options to replace it (a backup is kept "
+                                "beside it)."};
+        return {};
+    };
+    // First, without the write lock: the questions to the IDE and reading the local files.
+    struct TWanted {
+        std::int64_t Id = 0;
+        std::string Rel;
+        bool Exists = false;
+        std::string Sha;
+    };
+    std::vector<TWanted> wanted;
+    TLongOperation op(*this);
+    // A name listed twice is checked out once: the second would meet the first's check-out.
+    std::set<std::string> seen;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+            fail(r);
+            continue;
+        }
+        if (!seen.insert(Lower(rel)).second) continue;
+        if (op.Step("Checking out " + Display(rel))) break;
+        auto f = FRepo->FindFile(FProject.Id, rel);
+        if (!f) {
+            fail(Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+            continue;
+        }
+        auto ws = FRepo->WorkStateOf(FFolder, f->Id);
+        TLocalStat st;
+        TWanted w{f->Id, rel, false, {}};
+        bool changed = false;
+        w.Exists = LocalSha(Full(rel), ws ? &*ws : nullptr, st, w.Sha, changed);
+        if (TRefusal no = refusal(*f, rel, w.Exists, w.Sha); no.Code != SCC_OK) {
+            fail(Error(no.Code, no.Text));
+            continue;
+        }
+        wanted.push_back(std::move(w));
+    }
+    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Check out was cancelled.");
     struct TGranted {
         TRepoFile File;
         std::string Rel;
     };
     std::vector<TGranted> granted;
-    TLongOperation op(*this);
-    {
-        // One transaction: the check for other check-outs and the new check-outs are atomic, so
+    TLaterMessages later;
+    if (!wanted.empty()) {
+        // Then one short transaction that looks again at what others may have done meanwhile:
         // of two users asking at once exactly one is granted the file.
         TRepoTransaction t(*FRepo);
-        // A name listed twice is checked out once: the second would meet the first's check-out.
-        std::set<std::string> seen;
-        for (SccLong i = 0; i < n; ++i) {
-            std::string rel;
-            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-                result = result == SCC_OK ? r : result;
+        for (auto& w : wanted) {
+            auto f = FRepo->FileById(w.Id);
+            if (!f || f->Deleted || Lower(f->Name) != Lower(w.Rel)) {
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(w.Rel) + " is not under source control."));
                 continue;
             }
-            if (!seen.insert(Lower(rel)).second) continue;
-            if (op.Step("Checking out " + Display(rel))) break;
-            auto f = FRepo->FindFile(FProject.Id, rel);
-            SCCRTN r = SCC_OK;
-            if (!f) {
-                r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
-            } else {
-                for (auto& c : FRepo->CheckoutsOf(f->Id)) {
-                    if (MineHere(c)) {
-                        r = Error(SCC_E_ALREADYCHECKEDOUT, Display(f->Name) + " is already checked out to you.");
-                    } else if (SameUser(c.User, FUser)) {
-                        r = Error(SCC_E_ALREADYCHECKEDOUT,
-                                  Display(f->Name) + " is already checked out to you in " + c.Folder + ".");
-                    } else {
-                        r = Error(SCC_E_FILEOUTEXCLUSIVE, Display(f->Name) + " is checked out exclusively by " +
-                                                              c.User + " since " + RepoTimeText(c.Time) + ".");
-                    }
-                    break;
-                }
-            }
-            if (r == SCC_OK) {
-                // A local copy with changes of its own that the latest version would replace.
-                auto ws = FRepo->WorkStateOf(FFolder, f->Id);
-                TLocalStat st;
-                std::string sha;
-                bool changed = false;
-                bool exists = LocalSha(Full(rel), ws ? &*ws : nullptr, st, sha, changed);
-                ws = HeldState(*f, std::move(ws), exists, sha);
-                bool outOfDate = !exists || sha != f->Sha;
-                bool modified = exists && (!ws || sha != ws->BaseSha);
-                if (outOfDate && modified && ws && ws->Version == f->Version) {
-                    // Edited in place from the latest version: the edits are the check-out's start.
-                } else if (outOfDate && modified && !overwrite) {
-                    r = Error(SCC_E_OPNOTPERFORMED,
-                              Full(rel) + " has local changes and is out of date, so it was not checked out. Choose "
-                                          "\"Overwrite modified files\" in the options to replace it (a backup is "
-                                          "kept beside it).");
-                }
-            }
-            if (r != SCC_OK) {
-                if (result == SCC_OK) result = r;
+            if (TRefusal no = refusal(*f, w.Rel, w.Exists, w.Sha); no.Code != SCC_OK) {
+                fail(later.Error(no.Code, no.Text));
                 continue;
             }
             FRepo->AddCheckout({f->Id, FUser, FFolder, RepoNow(), note, true, f->Version});
             FRepo->AddHistory({f->Id, f->Version, FUser, RepoNow(), "check out", note, FFolder});
-            granted.push_back({*f, rel});
+            granted.push_back({*f, w.Rel});
         }
-        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Check out was cancelled.");
         t.Commit();
     }
+    later.Send(*this);
     std::vector<TWorkState> updates;
     for (auto& g : granted) {
         try {
@@ -462,11 +509,10 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
             if (exists && sha != g.File.Sha && ws && ws->Version == g.File.Version && sha != ws->BaseSha) {
                 SetWritable(Full(g.Rel), true);  // keep the local edits
             } else {
-                SCCRTN r = PlaceLatest(g.File, g.Rel, true, true, updates);
-                if (r != SCC_OK && result == SCC_OK) result = r;
+                fail(PlaceLatest(g.File, g.Rel, true, true, updates));
             }
         } catch (const ERepositoryError& e) {
-            if (result == SCC_OK) result = Error(e.Code(), e.Message());
+            fail(Error(e.Code(), e.Message()));
         }
     }
     ApplyWorkStates(updates);
@@ -486,26 +532,32 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     const bool keep = (flags & SCC_KEEP_CHECKEDOUT) != 0;
     SCCRTN result = SCC_OK;
-    std::vector<std::string> done;
-    int stored = 0;
+    auto fail = [&result](SCCRTN r) {
+        if (result == SCC_OK) result = r;
+    };
+    // First, without the write lock: the questions to the IDE, and reading, hashing and
+    // compressing the working files.
+    struct TReady {
+        std::int64_t Id = 0;
+        std::string Rel;
+        TRepository::TBlob Blob;
+        TLocalStat St;
+        bool Whole = false;  // the stat was taken of the content read
+    };
+    std::vector<TReady> ready;
     TLongOperation op(*this);
     {
-        // Everything in one transaction: a check-in commits whole or not at all. The working
-        // files are only read here; their read-only bits change after the commit.
-        TRepoTransaction t(*FRepo);
         auto files = FRepo->Files(FProject.Id, false);
         std::unordered_map<std::string, const TRepoFile*> byName;
         for (auto& f : files) byName[Lower(f.Name)] = &f;
         std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> outs;
         for (auto& c : FRepo->Checkouts(FProject.Id)) outs[c.FileId].push_back(c);
-        std::vector<TWorkState> updates;
-        // A name listed twice is checked in once: the snapshots above do not see this call's own
-        // versions.
+        // A name listed twice is checked in once.
         std::set<std::string> seen;
         for (SccLong i = 0; i < n; ++i) {
             std::string rel;
             if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-                result = result == SCC_OK ? r : result;
+                fail(r);
                 continue;
             }
             if (!seen.insert(Lower(rel)).second) continue;
@@ -513,14 +565,13 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
             auto it = byName.find(Lower(rel));
             SCCRTN r = SCC_OK;
             const TRepoFile* f = it == byName.end() ? nullptr : it->second;
-            const TRepoCheckout* co = nullptr;
+            bool mine = false;
             if (f)
-                for (auto& c : outs[f->Id])
-                    if (MineHere(c)) co = &c;
+                for (auto& c : outs[f->Id]) mine = mine || MineHere(c);
             std::string content;
             if (!f) {
                 r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
-            } else if (!co) {
+            } else if (!mine) {
                 r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
             } else if (!StatLocal(Full(rel)).Exists) {
                 r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
@@ -528,35 +579,61 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
                 r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
             }
             if (r != SCC_OK) {
-                if (result == SCC_OK) result = r;
+                fail(r);
                 continue;
             }
-            TLocalStat st = StatLocal(Full(rel));
-            std::string sha = Sha1Hex(content);
-            int version = FRepo->StoreVersion(*f, content, sha, FUser, note);
-            if (version) ++stored;
-            if (keep) {
-                FRepo->RemoveCheckout(f->Id, co->User, co->Folder);
-                FRepo->AddCheckout({f->Id, FUser, FFolder, co->Time, co->Comment, true, version ? version : f->Version});
-            } else {
-                FRepo->RemoveCheckout(f->Id, co->User, co->Folder);
+            TReady d;
+            d.Id = f->Id;
+            d.Rel = rel;
+            d.St = StatLocal(Full(rel));
+            d.Whole = d.St.Size == std::int64_t(content.size());
+            d.Blob = TRepository::Pack(content);
+            ready.push_back(std::move(d));
+        }
+    }
+    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Check in was cancelled; nothing was checked in.");
+    std::vector<std::string> done;
+    int stored = 0;
+    TLaterMessages later;
+    if (!ready.empty()) {
+        // Then everything in one short transaction, so that a check-in commits whole or not at
+        // all; the check-outs are looked at again, as another process may have ended one.
+        TRepoTransaction t(*FRepo);
+        for (auto& d : ready) {
+            auto f = FRepo->FileById(d.Id);
+            if (!f || f->Deleted || Lower(f->Name) != Lower(d.Rel)) {
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(d.Rel) + " is not under source control."));
+                continue;
             }
+            std::optional<TRepoCheckout> co;
+            for (auto& c : FRepo->CheckoutsOf(f->Id))
+                if (MineHere(c)) co = c;
+            if (!co) {
+                fail(later.Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder."));
+                continue;
+            }
+            int version = FRepo->StoreVersion(*f, d.Blob, FUser, note);
+            if (version) ++stored;
+            FRepo->RemoveCheckout(f->Id, co->User, co->Folder);
+            if (keep)
+                FRepo->AddCheckout(
+                    {f->Id, FUser, FFolder, co->Time, co->Comment, true, version ? version : f->Version});
             TWorkState w;
             w.FileId = f->Id;
             w.Version = version ? version : f->Version;
-            w.BaseSha = sha;
-            w.Size = st.Size;
-            w.MTimeNs = st.MTimeNs;
-            w.Inode = st.Inode;
-            w.LocalSha = st.Size == std::int64_t(content.size()) ? sha : std::string();
+            w.BaseSha = d.Blob.Sha;
+            w.Size = d.St.Size;
+            w.MTimeNs = d.St.MTimeNs;
+            w.Inode = d.St.Inode;
+            w.LocalSha = d.Whole ? d.Blob.Sha : std::string();
             w.RecordedNs = NowNs();
             FRepo->SetWorkState(FFolder, w);
-            done.push_back(rel);
-            if (!version) Info(Display(f->Name) + " is unchanged; no new version was stored.");
+            done.push_back(d.Rel);
+            if (!version) later.Info(Display(f->Name) + " is unchanged; no new version was stored.");
         }
-        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Check in was cancelled; nothing was checked in.");
         t.Commit();
     }
+    later.Send(*this);
     if (!keep)
         for (auto& rel : done) SetWritable(Full(rel), false);
     if (!done.empty())
@@ -571,62 +648,86 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     SCCRTN result = SCC_OK;
+    auto fail = [&result](SCCRTN r) {
+        if (result == SCC_OK) result = r;
+    };
+    auto mine = [&](const TRepoFile& f) {
+        for (auto& c : FRepo->CheckoutsOf(f.Id))
+            if (MineHere(c)) return true;
+        return false;
+    };
     struct TUndone {
         TRepoFile File;
         std::string Rel;
         std::string Content;
     };
-    std::vector<TUndone> undone;
+    // First, without the write lock: the questions to the IDE and reading the versions to restore.
+    std::vector<TUndone> wanted;
     TLongOperation op(*this);
-    {
+    std::set<std::string> seen;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+            fail(r);
+            continue;
+        }
+        if (!seen.insert(Lower(rel)).second) continue;
+        if (op.Step("Undoing the check-out of " + Display(rel))) break;
+        auto f = FRepo->FindFile(FProject.Id, rel);
+        if (!f) {
+            fail(Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+            continue;
+        }
+        if (!mine(*f)) {
+            fail(Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder."));
+            continue;
+        }
+        // The check-out only ends when the version to restore can be read.
+        try {
+            std::string content = FRepo->Content(f->Id);
+            wanted.push_back({*f, rel, std::move(content)});
+        } catch (const ERepositoryError& e) {
+            fail(Error(e.Code(), Display(f->Name) + ": " + e.Message() + "; it stays checked out."));
+        }
+    }
+    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Undo check out was cancelled.");
+    std::vector<TUndone> undone;
+    TLaterMessages later;
+    if (!wanted.empty()) {
         TRepoTransaction t(*FRepo);
-        std::set<std::string> seen;
-        for (SccLong i = 0; i < n; ++i) {
-            std::string rel;
-            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-                result = result == SCC_OK ? r : result;
+        for (auto& u : wanted) {
+            auto f = FRepo->FileById(u.File.Id);
+            if (!f || f->Deleted || Lower(f->Name) != Lower(u.Rel)) {
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(u.Rel) + " is not under source control."));
                 continue;
             }
-            if (!seen.insert(Lower(rel)).second) continue;
-            if (op.Step("Undoing the check-out of " + Display(rel))) break;
-            auto f = FRepo->FindFile(FProject.Id, rel);
-            SCCRTN r = SCC_OK;
-            std::string content;
-            if (!f) {
-                r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
-            } else {
-                bool mine = false;
-                for (auto& c : FRepo->CheckoutsOf(f->Id)) mine = mine || MineHere(c);
-                if (!mine) {
-                    r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
-                } else {
-                    // The check-out only ends when the version to restore can be read.
-                    try {
-                        content = FRepo->Content(f->Id);
-                    } catch (const ERepositoryError& e) {
-                        r = Error(e.Code(), Display(f->Name) + ": " + e.Message() + "; it stays checked out.");
-                    }
+            if (!mine(*f)) {
+                fail(later.Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder."));
+                continue;
+            }
+            if (f->Version != u.File.Version || f->Sha != u.File.Sha) {
+                // Checked in meanwhile (kept checked out): the newer version is the one to restore.
+                try {
+                    u.Content = FRepo->Content(f->Id);
+                } catch (const ERepositoryError& e) {
+                    fail(later.Error(e.Code(), Display(f->Name) + ": " + e.Message() + "; it stays checked out."));
+                    continue;
                 }
-            }
-            if (r != SCC_OK) {
-                if (result == SCC_OK) result = r;
-                continue;
             }
             FRepo->RemoveCheckout(f->Id, FUser, FFolder);
             FRepo->AddHistory({f->Id, f->Version, FUser, RepoNow(), "undo check out", "", FFolder});
-            undone.push_back({*f, rel, std::move(content)});
+            undone.push_back({*f, u.Rel, std::move(u.Content)});
         }
-        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Undo check out was cancelled.");
         t.Commit();
     }
+    later.Send(*this);
     // The local edits are discarded, but never lost: a changed file is kept as a backup.
     std::vector<TWorkState> updates;
     for (auto& u : undone) {
         try {
-            SCCRTN r = PlaceLatest(u.File, u.Rel, false, true, updates, &u.Content);
-            if (r != SCC_OK && result == SCC_OK) result = r;
+            fail(PlaceLatest(u.File, u.Rel, false, true, updates, &u.Content));
         } catch (const ERepositoryError& e) {
-            if (result == SCC_OK) result = Error(e.Code(), e.Message());
+            fail(Error(e.Code(), e.Message()));
         }
     }
     ApplyWorkStates(updates);
@@ -642,56 +743,86 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
     if (!InString(comment, kLocalSccCommentLen, note))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     SCCRTN result = SCC_OK;
-    std::vector<std::pair<std::string, bool>> added;
+    auto fail = [&result](SCCRTN r) {
+        if (result == SCC_OK) result = r;
+    };
+    // First, without the write lock: the questions to the IDE, and reading, hashing and
+    // compressing the local files.
+    struct TReady {
+        std::string Rel;
+        TFileKind Kind = TFileKind::Text;
+        bool LatestOnly = false;
+        bool Keep = false;
+        TRepository::TBlob Blob;
+        TLocalStat St;
+        bool Whole = false;  // the stat was taken of the content read
+    };
+    std::vector<TReady> ready;
     TLongOperation op(*this);
-    {
+    std::set<std::string> seen;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
+            fail(r);
+            continue;
+        }
+        // A name listed twice is added once, with the flags of its first place.
+        if (!seen.insert(Lower(rel)).second) continue;
+        if (op.Step("Adding " + Display(rel))) break;
+        SccLong ff = fileFlags ? fileFlags[i] : 0;
+        std::string content;
+        SCCRTN r = SCC_OK;
+        if (FRepo->FindFile(FProject.Id, rel))
+            r = Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control.");
+        else if (!StatLocal(Full(rel)).Exists)
+            r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
+        else if (!ReadLocal(Full(rel), content))
+            r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
+        if (r != SCC_OK) {
+            fail(r);
+            continue;
+        }
+        TReady d;
+        d.Rel = rel;
+        d.St = StatLocal(Full(rel));
+        d.Whole = d.St.Size == std::int64_t(content.size());
+        d.Kind = (ff & SCC_FILETYPE_BINARY) ? TFileKind::Binary
+                 : (ff & SCC_FILETYPE_TEXT) ? TFileKind::Text
+                 : LooksBinary(content)     ? TFileKind::Binary
+                                            : TFileKind::Text;
+        d.LatestOnly = (ff & SCC_ADD_STORELATEST) != 0;
+        d.Keep = (ff & SCC_KEEP_CHECKEDOUT) != 0;
+        d.Blob = TRepository::Pack(content);
+        ready.push_back(std::move(d));
+    }
+    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
+    std::vector<std::pair<std::string, bool>> added;
+    TLaterMessages later;
+    if (!ready.empty()) {
+        // Then one short transaction; someone may have added the same name meanwhile.
         TRepoTransaction t(*FRepo);
-        std::set<std::string> seen;
-        for (SccLong i = 0; i < n; ++i) {
-            std::string rel;
-            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-                result = result == SCC_OK ? r : result;
+        for (auto& d : ready) {
+            if (FRepo->FindFile(FProject.Id, d.Rel)) {
+                fail(later.Error(SCC_E_FILEALREADYEXISTS, Display(d.Rel) + " is already under source control."));
                 continue;
             }
-            // A name listed twice is added once, with the flags of its first place.
-            if (!seen.insert(Lower(rel)).second) continue;
-            if (op.Step("Adding " + Display(rel))) break;
-            SccLong ff = fileFlags ? fileFlags[i] : 0;
-            std::string content;
-            SCCRTN r = SCC_OK;
-            if (FRepo->FindFile(FProject.Id, rel))
-                r = Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control.");
-            else if (!StatLocal(Full(rel)).Exists)
-                r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
-            else if (!ReadLocal(Full(rel), content))
-                r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
-            if (r != SCC_OK) {
-                if (result == SCC_OK) result = r;
-                continue;
-            }
-            TLocalStat st = StatLocal(Full(rel));
-            TFileKind kind = (ff & SCC_FILETYPE_BINARY)  ? TFileKind::Binary
-                             : (ff & SCC_FILETYPE_TEXT) ? TFileKind::Text
-                             : LooksBinary(content)     ? TFileKind::Binary
-                                                        : TFileKind::Text;
-            bool keep = (ff & SCC_KEEP_CHECKEDOUT) != 0;
-            TRepoFile f = FRepo->AddFile(FProject.Id, rel, kind, (ff & SCC_ADD_STORELATEST) != 0, content, FUser, note);
-            if (keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
+            TRepoFile f = FRepo->AddFile(FProject.Id, d.Rel, d.Kind, d.LatestOnly, d.Blob, FUser, note);
+            if (d.Keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
             TWorkState w;
             w.FileId = f.Id;
             w.Version = f.Version;
             w.BaseSha = f.Sha;
-            w.Size = st.Size;
-            w.MTimeNs = st.MTimeNs;
-            w.Inode = st.Inode;
-            w.LocalSha = st.Size == std::int64_t(content.size()) ? f.Sha : std::string();
+            w.Size = d.St.Size;
+            w.MTimeNs = d.St.MTimeNs;
+            w.Inode = d.St.Inode;
+            w.LocalSha = d.Whole ? f.Sha : std::string();
             w.RecordedNs = NowNs();
             FRepo->SetWorkState(FFolder, w);
-            added.emplace_back(rel, keep);
+            added.emplace_back(d.Rel, d.Keep);
         }
-        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
         t.Commit();
     }
+    later.Send(*this);
     for (auto& [rel, keep] : added) SetWritable(Full(rel), keep);
     if (!added.empty())
         Info(added.size() == 1 ? "Added " + Display(added[0].first) + "."
@@ -708,39 +839,62 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
     if (!InString(comment, kLocalSccCommentLen, note))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     SCCRTN result = SCC_OK;
-    int removed = 0;
+    auto fail = [&result](SCCRTN r) {
+        if (result == SCC_OK) result = r;
+    };
+    // A file checked out by someone else is not removed under them.
+    auto refusal = [&](const TRepoFile& f) -> TRefusal {
+        for (auto& c : FRepo->CheckoutsOf(f.Id))
+            if (!MineHere(c))
+                return {SCC_E_FILEOUTEXCLUSIVE,
+                        Display(f.Name) + " is checked out by " + c.User + "; it was not removed."};
+        return {};
+    };
+    // First, without the write lock: the questions to the IDE.
+    std::vector<std::pair<std::int64_t, std::string>> wanted;
     TLongOperation op(*this);
-    TRepoTransaction t(*FRepo);
     std::set<std::string> seen;
     for (SccLong i = 0; i < n; ++i) {
         std::string rel;
         if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-            result = result == SCC_OK ? r : result;
+            fail(r);
             continue;
         }
         if (!seen.insert(Lower(rel)).second) continue;
         if (op.Step("Removing " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
-        SCCRTN r = SCC_OK;
         if (!f) {
-            r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
-        } else {
-            for (auto& c : FRepo->CheckoutsOf(f->Id))
-                if (!MineHere(c)) {
-                    r = Error(SCC_E_FILEOUTEXCLUSIVE,
-                              Display(f->Name) + " is checked out by " + c.User + "; it was not removed.");
-                    break;
-                }
-        }
-        if (r != SCC_OK) {
-            if (result == SCC_OK) result = r;
+            fail(Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
             continue;
         }
-        FRepo->MarkDeleted(f->Id, FUser, note);
-        ++removed;
+        if (TRefusal no = refusal(*f); no.Code != SCC_OK) {
+            fail(Error(no.Code, no.Text));
+            continue;
+        }
+        wanted.emplace_back(f->Id, rel);
     }
     if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Remove was cancelled; nothing was removed.");
-    t.Commit();
+    int removed = 0;
+    TLaterMessages later;
+    if (!wanted.empty()) {
+        // Then one short transaction that looks again at what others may have done meanwhile.
+        TRepoTransaction t(*FRepo);
+        for (auto& [id, rel] : wanted) {
+            auto f = FRepo->FileById(id);
+            if (!f || f->Deleted || Lower(f->Name) != Lower(rel)) {
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+                continue;
+            }
+            if (TRefusal no = refusal(*f); no.Code != SCC_OK) {
+                fail(later.Error(no.Code, no.Text));
+                continue;
+            }
+            FRepo->MarkDeleted(f->Id, FUser, note);
+            ++removed;
+        }
+        t.Commit();
+    }
+    later.Send(*this);
     if (removed) Info("Removed " + std::to_string(removed) + (removed == 1 ? " file" : " files") +
                       " from source control; the local files were left in place.");
     return result;
@@ -753,18 +907,32 @@ SCCRTN TLocalSccContext::Rename(const char* oldName, const char* newName) {
     std::string oldRel, newRel;
     if (SCCRTN r = Resolve(oldName, oldRel); r != SCC_OK) return r;
     if (SCCRTN r = Resolve(newName, newRel); r != SCC_OK) return r;
-    TRepoTransaction t(*FRepo);
-    auto f = FRepo->FindFile(FProject.Id, oldRel);
-    if (!f) return Error(SCC_E_FILENOTCONTROLLED, Full(oldRel) + " is not under source control.");
-    if (Lower(oldRel) != Lower(newRel) && FRepo->FindFile(FProject.Id, newRel))
-        return Error(SCC_E_FILEALREADYEXISTS, Display(newRel) + " is already under source control.");
-    for (auto& c : FRepo->CheckoutsOf(f->Id))
-        if (!MineHere(c))
-            return Error(SCC_E_FILEOUTEXCLUSIVE, Display(f->Name) + " is checked out by " + c.User +
-                                                     " in " + c.Folder + "; it cannot be renamed now.");
-    FRepo->RenameFile(f->Id, newRel, FUser);
-    t.Commit();
-    Info("Renamed " + Display(f->Name) + " to " + Display(newRel) + ".");
+    TRefusal no;
+    std::string was;
+    {
+        TRepoTransaction t(*FRepo);
+        auto f = FRepo->FindFile(FProject.Id, oldRel);
+        if (!f) {
+            no = {SCC_E_FILENOTCONTROLLED, Full(oldRel) + " is not under source control."};
+        } else if (Lower(oldRel) != Lower(newRel) && FRepo->FindFile(FProject.Id, newRel)) {
+            no = {SCC_E_FILEALREADYEXISTS, Display(newRel) + " is already under source control."};
+        } else {
+            for (auto& c : FRepo->CheckoutsOf(f->Id))
+                if (!MineHere(c)) {
+                    no = {SCC_E_FILEOUTEXCLUSIVE, Display(f->Name) + " is checked out by " + c.User + " in " +
+                                                      c.Folder + "; it cannot be renamed now."};
+                    break;
+                }
+        }
+        if (no.Code == SCC_OK) {
+            FRepo->RenameFile(f->Id, newRel, FUser);
+            t.Commit();
+            was = f->Name;
+        }
+    }
+    // Told only once the transaction is over, like every message.
+    if (no.Code != SCC_OK) return Error(no.Code, no.Text);
+    Info("Renamed " + Display(was) + " to " + Display(newRel) + ".");
     return SCC_OK;
 }
 

@@ -428,20 +428,25 @@ std::optional<TRepoFile> TRepository::FileById(std::int64_t fileId) {
     return ReadFileRow(s);
 }
 
-std::string TRepository::StoreBlob(const std::string& content, const std::string& sha) {
+TRepository::TBlob TRepository::Pack(const std::string& content) {
+    TBlob b;
+    b.Sha = Sha1Hex(content);
+    b.Size = std::int64_t(content.size());
+    b.Data = Compress(content, b.Method);
+    return b;
+}
+
+void TRepository::StoreBlob(const TBlob& blob) {
     TStmt find(FDb, "SELECT 1 FROM blobs WHERE sha = ?");
-    find.Bind(1, sha);
-    if (find.Step()) return sha;
-    int method = 0;
-    std::string data = Compress(content, method);
+    find.Bind(1, blob.Sha);
+    if (find.Step()) return;
     TStmt s(FDb, "INSERT INTO blobs(sha, size, method, data) VALUES (?, ?, ?, ?)");
-    s.Bind(1, sha).Bind(2, std::int64_t(content.size())).Bind(3, method).BindBlob(4, data).Run();
-    return sha;
+    s.Bind(1, blob.Sha).Bind(2, blob.Size).Bind(3, blob.Method).BindBlob(4, blob.Data).Run();
 }
 
 TRepoFile TRepository::AddFile(std::int64_t projectId, const std::string& name, TFileKind kind, bool latestOnly,
-                               const std::string& content, const std::string& user, const std::string& comment) {
-    std::string sha = Sha1Hex(content);
+                               const TBlob& content, const std::string& user, const std::string& comment) {
+    const std::string& sha = content.Sha;
     if (auto old = FindDeleted(projectId, name)) {
         TStmt s(FDb, "UPDATE files SET deleted = 0, kind = ?, latest_only = ? WHERE id = ?");
         s.Bind(1, int(kind)).Bind(2, latestOnly).Bind(3, old->Id).Run();
@@ -449,12 +454,12 @@ TRepoFile TRepository::AddFile(std::int64_t projectId, const std::string& name, 
         old->Kind = kind;
         old->LatestOnly = latestOnly;
         int version = old->Version + 1;
-        StoreBlob(content, sha);
+        StoreBlob(content);
         TStmt v(FDb, "INSERT INTO versions(file_id, version, sha, size, user, time, comment) VALUES (?,?,?,?,?,?,?)");
-        v.Bind(1, old->Id).Bind(2, version).Bind(3, sha).Bind(4, std::int64_t(content.size())).Bind(5, user);
+        v.Bind(1, old->Id).Bind(2, version).Bind(3, sha).Bind(4, content.Size).Bind(5, user);
         v.Bind(6, RepoNow()).Bind(7, comment).Run();
         TStmt u(FDb, "UPDATE files SET latest = ?, latest_sha = ?, latest_size = ? WHERE id = ?");
-        u.Bind(1, version).Bind(2, sha).Bind(3, std::int64_t(content.size())).Bind(4, old->Id).Run();
+        u.Bind(1, version).Bind(2, sha).Bind(3, content.Size).Bind(4, old->Id).Run();
         AddHistory({old->Id, version, user, RepoNow(), "add", comment, "added again"});
         return *FileById(old->Id);
     }
@@ -462,11 +467,11 @@ TRepoFile TRepository::AddFile(std::int64_t projectId, const std::string& name, 
             "INSERT INTO files(project_id, name, kind, latest_only, latest, latest_sha, latest_size) "
             "VALUES (?, ?, ?, ?, 1, ?, ?)");
     s.Bind(1, projectId).Bind(2, name).Bind(3, int(kind)).Bind(4, latestOnly).Bind(5, sha);
-    s.Bind(6, std::int64_t(content.size())).Run();
+    s.Bind(6, content.Size).Run();
     std::int64_t id = sqlite3_last_insert_rowid(FDb);
-    StoreBlob(content, sha);
+    StoreBlob(content);
     TStmt v(FDb, "INSERT INTO versions(file_id, version, sha, size, user, time, comment) VALUES (?,1,?,?,?,?,?)");
-    v.Bind(1, id).Bind(2, sha).Bind(3, std::int64_t(content.size())).Bind(4, user).Bind(5, RepoNow());
+    v.Bind(1, id).Bind(2, sha).Bind(3, content.Size).Bind(4, user).Bind(5, RepoNow());
     v.Bind(6, comment).Run();
     AddHistory({id, 1, user, RepoNow(), "add", comment, ""});
     TRepoFile f;
@@ -477,21 +482,22 @@ TRepoFile TRepository::AddFile(std::int64_t projectId, const std::string& name, 
     f.LatestOnly = latestOnly;
     f.Version = 1;
     f.Sha = sha;
-    f.Size = std::int64_t(content.size());
+    f.Size = content.Size;
     return f;
 }
 
-int TRepository::StoreVersion(const TRepoFile& file, const std::string& content, const std::string& sha,
-                              const std::string& user, const std::string& comment) {
-    if (sha == file.Sha && std::int64_t(content.size()) == file.Size) return 0;
+int TRepository::StoreVersion(const TRepoFile& file, const TBlob& content, const std::string& user,
+                              const std::string& comment) {
+    const std::string& sha = content.Sha;
+    if (sha == file.Sha && content.Size == file.Size) return 0;
     int version = file.Version + 1;
-    StoreBlob(content, sha);
+    StoreBlob(content);
     std::int64_t now = RepoNow();
     TStmt v(FDb, "INSERT INTO versions(file_id, version, sha, size, user, time, comment) VALUES (?,?,?,?,?,?,?)");
-    v.Bind(1, file.Id).Bind(2, version).Bind(3, sha).Bind(4, std::int64_t(content.size())).Bind(5, user);
+    v.Bind(1, file.Id).Bind(2, version).Bind(3, sha).Bind(4, content.Size).Bind(5, user);
     v.Bind(6, now).Bind(7, comment).Run();
     TStmt u(FDb, "UPDATE files SET latest = ?, latest_sha = ?, latest_size = ? WHERE id = ?");
-    u.Bind(1, version).Bind(2, sha).Bind(3, std::int64_t(content.size())).Bind(4, file.Id).Run();
+    u.Bind(1, version).Bind(2, sha).Bind(3, content.Size).Bind(4, file.Id).Run();
     if (file.LatestOnly) {
         // Only the newest content is kept; the older versions stay in the history without it.
         TStmt o(FDb, "UPDATE versions SET stored = 0 WHERE file_id = ? AND version < ?");

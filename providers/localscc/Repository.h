@@ -117,13 +117,21 @@ public:
     std::optional<TRepoFile> FindFile(std::int64_t projectId, const std::string& name);  // live only
     std::optional<TRepoFile> FindDeleted(std::int64_t projectId, const std::string& name);
     std::optional<TRepoFile> FileById(std::int64_t fileId);
+    // Content ready to be stored: checksummed and compressed before any lock is taken, so that
+    // the write transaction only copies bytes.
+    struct TBlob {
+        std::string Sha;
+        std::int64_t Size = 0;
+        int Method = 0;  // 0 raw, 1 zlib
+        std::string Data;
+    };
+    static TBlob Pack(const std::string& content);
     // A new file at version 1, or a deleted one revived with a new version.
     TRepoFile AddFile(std::int64_t projectId, const std::string& name, TFileKind kind, bool latestOnly,
-                      const std::string& content, const std::string& user, const std::string& comment);
+                      const TBlob& content, const std::string& user, const std::string& comment);
     // Stores content as the next version when it differs from the latest; answers the new
     // version, or 0 when the content was unchanged.
-    int StoreVersion(const TRepoFile& file, const std::string& content, const std::string& sha,
-                     const std::string& user, const std::string& comment);
+    int StoreVersion(const TRepoFile& file, const TBlob& content, const std::string& user, const std::string& comment);
     void MarkDeleted(std::int64_t fileId, const std::string& user, const std::string& comment);
     void RenameFile(std::int64_t fileId, const std::string& newName, const std::string& user);
     // Content of a version (0: latest); checked against its checksum.
@@ -182,7 +190,7 @@ public:
 private:
     TRepository(sqlite3* db, std::string fileName);
     void CreateSchema();
-    std::string StoreBlob(const std::string& content, const std::string& sha);
+    void StoreBlob(const TBlob& blob);
     sqlite3* FDb;
     std::string FFileName;
     std::int64_t FCommits = 0;

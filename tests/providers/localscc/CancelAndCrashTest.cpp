@@ -91,7 +91,7 @@ TEST_F(LocalSccCancel, ProcessKilledDuringCheckInLeavesEverythingConsistent) {
         if (s.Open("alice", FolderA(), Repo()) != SCC_OK) _exit(90);
         SccSetOption(s.Ctx(), SCC_OPT_HASCANCELMODE, SCC_OPT_HCM_YES);
         // The text-out callback of the fourth "cancelled yet?" kills the process: three files
-        // are stored in the open transaction by then.
+        // have been read and are waiting to be committed by then.
         CancelAtQuery = -1;
         struct Killer {
             static SccLong Out(const char*, DWORD kind) {

@@ -61,13 +61,13 @@ TSession::~TSession() {
 }
 
 SCCRTN TSession::Open(const std::string& user, const std::string& folder, const std::string& repo,
-                      const std::string& project, SccLong flags) {
+                      const std::string& project, SccLong flags, SccTextOutProc textOut) {
     char u[SCC_USER_LEN + 1] = {};
     std::strncpy(u, user.c_str(), SCC_USER_LEN);
     char aux[SCC_PRJPATH_LEN + 1] = {};
     std::strncpy(aux, repo.c_str(), SCC_PRJPATH_LEN);
     std::filesystem::create_directories(folder);
-    SCCRTN r = SccOpenProject(FCtx, nullptr, u, project.c_str(), folder.c_str(), aux, "", TextOut, flags);
+    SCCRTN r = SccOpenProject(FCtx, nullptr, u, project.c_str(), folder.c_str(), aux, "", textOut, flags);
     FUser = u;
     FAux = aux;
     return r;

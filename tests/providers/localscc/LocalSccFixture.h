@@ -32,7 +32,8 @@ public:
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
     SCCRTN Open(const std::string& user, const std::string& folder, const std::string& repo,
-                const std::string& project = "$/Project1", SccLong flags = SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN);
+                const std::string& project = "$/Project1", SccLong flags = SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN,
+                SccTextOutProc textOut = TextOut);
     void* Ctx() const { return FCtx; }
     std::string User() const { return FUser; }
     std::string Aux() const { return FAux; }
