@@ -105,6 +105,36 @@ private:
     bool FCancelled = false;
 };
 
+// The names of a multi-file call in order, each resolved inside the working folder and each file
+// once. A name that does not resolve is passed over; its failure goes into result when it is the
+// first one.
+class TNameWalk {
+public:
+    TNameWalk(const TLocalSccContext& ctx, SccLong n, const char** names, SCCRTN& result)
+        : FCtx(ctx), FCount(n), FNames(names), FResult(result) {}
+    bool Next(SccLong& index, std::string& rel) {
+        while (FNext < FCount) {
+            const SccLong i = FNext++;
+            if (SCCRTN r = FCtx.Resolve(FNames[i], rel); r != SCC_OK) {
+                if (FResult == SCC_OK) FResult = r;
+                continue;
+            }
+            if (!FSeen.insert(Lower(rel)).second) continue;
+            index = i;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const TLocalSccContext& FCtx;
+    SccLong FCount;
+    const char** FNames;
+    SCCRTN& FResult;
+    SccLong FNext = 0;
+    std::set<std::string> FSeen;
+};
+
 TLocalSccContext::~TLocalSccContext() = default;
 
 void TLocalSccContext::Out(const std::string& text, DWORD kind) const {
@@ -445,14 +475,10 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
     std::vector<TWanted> wanted;
     TLongOperation op(*this);
     // A name listed twice is checked out once: the second would meet the first's check-out.
-    std::set<std::string> seen;
-    for (SccLong i = 0; i < n; ++i) {
-        std::string rel;
-        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-            fail(r);
-            continue;
-        }
-        if (!seen.insert(Lower(rel)).second) continue;
+    TNameWalk walk(*this, n, names, result);
+    SccLong i = 0;
+    std::string rel;
+    while (walk.Next(i, rel)) {
         if (op.Step("Checking out " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) {
@@ -553,14 +579,10 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
         std::unordered_map<std::int64_t, std::vector<TRepoCheckout>> outs;
         for (auto& c : FRepo->Checkouts(FProject.Id)) outs[c.FileId].push_back(c);
         // A name listed twice is checked in once.
-        std::set<std::string> seen;
-        for (SccLong i = 0; i < n; ++i) {
-            std::string rel;
-            if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-                fail(r);
-                continue;
-            }
-            if (!seen.insert(Lower(rel)).second) continue;
+        TNameWalk walk(*this, n, names, result);
+        SccLong i = 0;
+        std::string rel;
+        while (walk.Next(i, rel)) {
             if (op.Step("Checking in " + Display(rel))) break;
             auto it = byName.find(Lower(rel));
             SCCRTN r = SCC_OK;
@@ -664,14 +686,10 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
     // First, without the write lock: the questions to the IDE and reading the versions to restore.
     std::vector<TUndone> wanted;
     TLongOperation op(*this);
-    std::set<std::string> seen;
-    for (SccLong i = 0; i < n; ++i) {
-        std::string rel;
-        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-            fail(r);
-            continue;
-        }
-        if (!seen.insert(Lower(rel)).second) continue;
+    TNameWalk walk(*this, n, names, result);
+    SccLong i = 0;
+    std::string rel;
+    while (walk.Next(i, rel)) {
         if (op.Step("Undoing the check-out of " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) {
@@ -759,15 +777,11 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
     };
     std::vector<TReady> ready;
     TLongOperation op(*this);
-    std::set<std::string> seen;
-    for (SccLong i = 0; i < n; ++i) {
-        std::string rel;
-        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-            fail(r);
-            continue;
-        }
-        // A name listed twice is added once, with the flags of its first place.
-        if (!seen.insert(Lower(rel)).second) continue;
+    // A name listed twice is added once, with the flags of its first place.
+    TNameWalk walk(*this, n, names, result);
+    SccLong i = 0;
+    std::string rel;
+    while (walk.Next(i, rel)) {
         if (op.Step("Adding " + Display(rel))) break;
         SccLong ff = fileFlags ? fileFlags[i] : 0;
         std::string content;
@@ -823,7 +837,7 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
         t.Commit();
     }
     later.Send(*this);
-    for (auto& [rel, keep] : added) SetWritable(Full(rel), keep);
+    for (auto& [name, keep] : added) SetWritable(Full(name), keep);
     if (!added.empty())
         Info(added.size() == 1 ? "Added " + Display(added[0].first) + "."
                                : "Added " + std::to_string(added.size()) + " files.");
@@ -853,14 +867,10 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
     // First, without the write lock: the questions to the IDE.
     std::vector<std::pair<std::int64_t, std::string>> wanted;
     TLongOperation op(*this);
-    std::set<std::string> seen;
-    for (SccLong i = 0; i < n; ++i) {
-        std::string rel;
-        if (SCCRTN r = Resolve(names[i], rel); r != SCC_OK) {
-            fail(r);
-            continue;
-        }
-        if (!seen.insert(Lower(rel)).second) continue;
+    TNameWalk walk(*this, n, names, result);
+    SccLong i = 0;
+    std::string rel;
+    while (walk.Next(i, rel)) {
         if (op.Step("Removing " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) {
@@ -879,10 +889,10 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
     if (!wanted.empty()) {
         // Then one short transaction that looks again at what others may have done meanwhile.
         TRepoTransaction t(*FRepo);
-        for (auto& [id, rel] : wanted) {
+        for (auto& [id, name] : wanted) {
             auto f = FRepo->FileById(id);
-            if (!f || f->Deleted || Lower(f->Name) != Lower(rel)) {
-                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+            if (!f || f->Deleted || Lower(f->Name) != Lower(name)) {
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(name) + " is not under source control."));
                 continue;
             }
             if (TRefusal no = refusal(*f); no.Code != SCC_OK) {

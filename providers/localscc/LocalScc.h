@@ -87,6 +87,7 @@ public:
 
 private:
     friend class TLongOperation;
+    friend class TNameWalk;
     void Out(const std::string& text, DWORD kind) const;
     bool CancelRequested() const;
     void Status(const std::string& text) const;
