@@ -1,5 +1,6 @@
 #include "AddFromSccDialog.h"
 
+#include "DialogForm.h"
 #include "LocalScc.h"
 #include "vcl/Forms.h"
 #include "vcl/Presenter.h"
@@ -7,14 +8,10 @@
 
 namespace {
 
-class TAddFromSccForm {
+class TAddFromSccForm : public TLocalSccDialog {
 public:
-    TAddFromSccForm(const std::string& project, const std::vector<std::string>& files) {
-        FForm.SetName("FrmLocalSccAddFromScc");
-        FForm.SetCaption("Add from " + project);
-        FForm.SetBorderStyle(bsDialog);
-        FForm.SetPosition(poOwnerFormCenter);
-        FForm.SetClientSize(460, 250);
+    TAddFromSccForm(const std::string& project, const std::vector<std::string>& files)
+        : TLocalSccDialog("FrmLocalSccAddFromScc", "Add from " + project, 460, 250) {
         TLabel* l = Control<TLabel>("lblFiles", 8, 8, 444, 13);
         l->SetCaption("&Files of the project that the local folder lacks:");
         lbFiles = Control<TListBox>("lbFiles", 8, 24, 444, 180);
@@ -39,14 +36,6 @@ public:
     }
 
 private:
-    template <class T>
-    T* Control(const std::string& name, int left, int top, int width, int height) {
-        T* c = new T(&FForm);  // owned by the form
-        c->SetName(name);
-        c->SetParent(&FForm);
-        c->SetBounds(left, top, width, height);
-        return c;
-    }
     void Accept() {
         FChosen.clear();
         for (int i = 0; i < lbFiles->Items()->Count(); ++i)
@@ -58,7 +47,6 @@ private:
         FForm.SetModalResult(mrOk);
     }
 
-    TForm FForm{nullptr};
     TListBox* lbFiles = nullptr;
     TButton* btnOK = nullptr;
     TButton* btnCancel = nullptr;

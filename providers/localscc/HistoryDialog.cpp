@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "DialogForm.h"
 #include "LocalScc.h"
 #include "Sha1.h"
 #include "vcl/Forms.h"
@@ -14,14 +15,10 @@
 
 namespace {
 
-class THistoryForm {
+class THistoryForm : public TLocalSccDialog {
 public:
-    THistoryForm(const std::string& display, const std::vector<std::string>& lines) {
-        FForm.SetName("FrmLocalSccHistory");
-        FForm.SetCaption("History of " + display);
-        FForm.SetBorderStyle(bsDialog);
-        FForm.SetPosition(poOwnerFormCenter);
-        FForm.SetClientSize(460, 250);
+    THistoryForm(const std::string& display, const std::vector<std::string>& lines)
+        : TLocalSccDialog("FrmLocalSccHistory", "History of " + display, 460, 250) {
         TLabel* l = Control<TLabel>("lblVersions", 8, 8, 444, 13);
         l->SetCaption("&Versions kept in the repository:");
         lbVersions = Control<TListBox>("lbVersions", 8, 24, 444, 180);
@@ -41,14 +38,6 @@ public:
     int Run() { return FForm.ShowModal() == mrOk ? FChosen : -1; }
 
 private:
-    template <class T>
-    T* Control(const std::string& name, int left, int top, int width, int height) {
-        T* c = new T(&FForm);  // owned by the form
-        c->SetName(name);
-        c->SetParent(&FForm);
-        c->SetBounds(left, top, width, height);
-        return c;
-    }
     void Accept() {
         int i = lbVersions->ItemIndex();
         if (i < 0) {
@@ -59,7 +48,6 @@ private:
         FForm.SetModalResult(mrOk);
     }
 
-    TForm FForm{nullptr};
     TListBox* lbVersions = nullptr;
     TButton* btnGet = nullptr;
     TButton* btnClose = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "DialogForm.h"
 #include "vcl/Forms.h"
 #include "vcl/Presenter.h"
 #include "vcl/StdCtrls.h"
@@ -36,16 +37,15 @@ void Write(char* buf, std::size_t max, const std::string& s) {
     buf[n] = '\0';
 }
 
-class TProjPathForm {
+class TProjPathForm : public TLocalSccDialog {
 public:
     TProjPathForm(HWND owner, bool mayCreate, bool allowChangePath, const std::string& repoFile,
                   const std::string& project, const std::string& folder)
-        : FOwner(owner), FMayCreate(mayCreate), FAllowChangePath(allowChangePath) {
-        FForm.SetName("FrmLocalSccProject");
-        FForm.SetCaption(mayCreate ? "Choose or Create a Project" : "Choose a Project");
-        FForm.SetBorderStyle(bsDialog);
-        FForm.SetPosition(poOwnerFormCenter);
-        FForm.SetClientSize(460, 206);
+        : TLocalSccDialog("FrmLocalSccProject", mayCreate ? "Choose or Create a Project" : "Choose a Project", 460,
+                          206),
+          FOwner(owner),
+          FMayCreate(mayCreate),
+          FAllowChangePath(allowChangePath) {
         int y = 8;
         Label("lblRepository", "&Repository file:", y);
         edRepository = Control<TEdit>("edRepository", 8, y + 16, 360, 21);
@@ -89,14 +89,6 @@ public:
     bool Created = false;
 
 private:
-    template <class T>
-    T* Control(const std::string& name, int left, int top, int width, int height) {
-        T* c = new T(&FForm);  // owned by the form
-        c->SetName(name);
-        c->SetParent(&FForm);
-        c->SetBounds(left, top, width, height);
-        return c;
-    }
     void Label(const std::string& name, const std::string& caption, int top) {
         TLabel* l = Control<TLabel>(name, 8, top, 444, 13);
         l->SetCaption(caption);
@@ -204,7 +196,6 @@ private:
     HWND FOwner;
     bool FMayCreate;
     bool FAllowChangePath;
-    TForm FForm{nullptr};
     TEdit* edRepository = nullptr;
     TButton* btnRepository = nullptr;
     TComboBox* cbProject = nullptr;
