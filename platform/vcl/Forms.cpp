@@ -18,6 +18,25 @@ const TClassInfo* HintWindowClass = &THintWindow::ClassInfo;
 
 namespace {
 
+// A form's or data module's OnCreate, run once.
+void FireCreate(bool& fired, const TNotifyEvent& handler, TObject* sender) {
+    if (fired) return;
+    fired = true;
+    if (handler) handler(sender);
+}
+
+// Its OnDestroy, run once; a failing handler goes to the exception report, since destruction goes on.
+void FireDestroy(bool& fired, const TNotifyEvent& handler, TObject* sender) {
+    if (fired) return;
+    fired = true;
+    if (!handler) return;
+    try {
+        handler(sender);
+    } catch (...) {
+        if (Application != nullptr) Application->HandleException(sender);
+    }
+}
+
 // Application and Screen live for the whole process, as the class library's do.
 struct TGlobals {
     TGlobals() {
@@ -170,23 +189,9 @@ void TCustomForm::WriteExtraProperties(std::vector<TDfmProperty>& props) const {
     props.push_back(TDfmProperty{"Icon.Data", v, 0});
 }
 
-void TCustomForm::AfterConstruction() {
-    if (FCreated) return;
-    FCreated = true;
-    if (OnCreate) OnCreate(this);
-}
+void TCustomForm::AfterConstruction() { FireCreate(FCreated, OnCreate, this); }
 
-void TCustomForm::DoDestroy() {
-    if (FDestroyed) return;
-    FDestroyed = true;
-    if (OnDestroy) {
-        try {
-            OnDestroy(this);
-        } catch (...) {
-            if (Application != nullptr) Application->HandleException(this);
-        }
-    }
-}
+void TCustomForm::DoDestroy() { FireDestroy(FDestroyed, OnDestroy, this); }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle value) {
     if (value == FBorderStyle) return;
@@ -665,23 +670,9 @@ void TDataModule::DeclareProperties(TPropertyBuilder<TDataModule>& p) {
     p.Property("OnDestroy", &TDataModule::OnDestroy);
 }
 
-void TDataModule::AfterConstruction() {
-    if (FCreated) return;
-    FCreated = true;
-    if (OnCreate) OnCreate(this);
-}
+void TDataModule::AfterConstruction() { FireCreate(FCreated, OnCreate, this); }
 
-void TDataModule::DoDestroy() {
-    if (FDestroyed) return;
-    FDestroyed = true;
-    if (OnDestroy) {
-        try {
-            OnDestroy(this);
-        } catch (...) {
-            if (Application != nullptr) Application->HandleException(this);
-        }
-    }
-}
+void TDataModule::DoDestroy() { FireDestroy(FDestroyed, OnDestroy, this); }
 
 // ---------------------------------------------------------------------------------------------
 // TScreen
