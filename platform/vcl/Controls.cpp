@@ -311,27 +311,28 @@ void TControl::SetText(const std::string& value) {
     Invalidate();
 }
 
+template <class F>
+void TControl::ForEachChild(F&& fn) {
+    if (auto* w = dynamic_cast<TWinControl*>(this))
+        for (int i = 0; i < w->ControlCount(); ++i) fn(w->Controls(i));
+}
+
 void TControl::SetShowHint(bool value) {
     FParentShowHint = false;
     if (value == FShowHint) return;
     FShowHint = value;
-    if (auto* w = dynamic_cast<TWinControl*>(this)) {
-        for (int i = 0; i < w->ControlCount(); ++i) {
-            TControl* c = w->Controls(i);
-            if (c->FParentShowHint) {
-                c->SetShowHint(value);
-                c->FParentShowHint = true;
-            }
-        }
-    }
+    ForEachChild([](TControl* c) { c->ParentShowHintChanged(); });
 }
 
 void TControl::SetParentShowHint(bool value) {
     FParentShowHint = value;
-    if (value && FParent != nullptr) {
-        SetShowHint(FParent->ShowHint());
-        FParentShowHint = true;
-    }
+    if (value) ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+    if (!FParentShowHint || FParent == nullptr) return;
+    SetShowHint(FParent->ShowHint());
+    FParentShowHint = true;
 }
 
 void TControl::SetParentFont(bool value) {
@@ -343,9 +344,7 @@ void TControl::FontChanged() {
     // A font set on the control itself stops following the parent's.
     FParentFont = false;
     Perform(CM_FONTCHANGED);
-    if (auto* w = dynamic_cast<TWinControl*>(this)) {
-        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ParentFontChanged();
-    }
+    ForEachChild([](TControl* c) { c->ParentFontChanged(); });
     Invalidate();
 }
 
@@ -355,9 +354,7 @@ void TControl::ParentFontChanged() {
     FFont->Assign(FParent->Font());
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     Perform(CM_PARENTFONTCHANGED);
-    if (auto* w = dynamic_cast<TWinControl*>(this)) {
-        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ParentFontChanged();
-    }
+    ForEachChild([](TControl* c) { c->ParentFontChanged(); });
 }
 
 void TControl::SetColor(TColor value) {
@@ -365,9 +362,7 @@ void TControl::SetColor(TColor value) {
     if (value == FColor) return;
     FColor = value;
     Perform(CM_COLORCHANGED);
-    if (auto* w = dynamic_cast<TWinControl*>(this)) {
-        for (int i = 0; i < w->ControlCount(); ++i) w->Controls(i)->ParentColorChanged();
-    }
+    ForEachChild([](TControl* c) { c->ParentColorChanged(); });
     Invalidate();
 }
 
@@ -388,23 +383,18 @@ void TControl::SetBiDiMode(TBiDiMode value) {
     FParentBiDiMode = false;
     if (value == FBiDiMode) return;
     FBiDiMode = value;
-    if (auto* w = dynamic_cast<TWinControl*>(this)) {
-        for (int i = 0; i < w->ControlCount(); ++i) {
-            TControl* c = w->Controls(i);
-            if (c->FParentBiDiMode) {
-                c->SetBiDiMode(value);
-                c->FParentBiDiMode = true;
-            }
-        }
-    }
+    ForEachChild([](TControl* c) { c->ParentBiDiModeChanged(); });
 }
 
 void TControl::SetParentBiDiMode(bool value) {
     FParentBiDiMode = value;
-    if (value && FParent != nullptr) {
-        SetBiDiMode(FParent->BiDiMode());
-        FParentBiDiMode = true;
-    }
+    if (value) ParentBiDiModeChanged();
+}
+
+void TControl::ParentBiDiModeChanged() {
+    if (!FParentBiDiMode || FParent == nullptr) return;
+    SetBiDiMode(FParent->BiDiMode());
+    FParentBiDiMode = true;
 }
 
 void TControl::SetPopupMenuComponent(TComponent* value) {
@@ -625,14 +615,8 @@ void TWinControl::InsertControl(TControl* control) {
     control->FParent = this;
     control->ParentFontChanged();
     control->ParentColorChanged();
-    if (control->FParentShowHint) {
-        control->SetShowHint(ShowHint());
-        control->FParentShowHint = true;
-    }
-    if (control->FParentBiDiMode) {
-        control->SetBiDiMode(BiDiMode());
-        control->FParentBiDiMode = true;
-    }
+    control->ParentShowHintChanged();
+    control->ParentBiDiModeChanged();
     if (auto* w = dynamic_cast<TWinControl*>(control); w != nullptr && FHandle != nullptr) {
         if (w->FHandle != nullptr)
             ::SetParent(w->FHandle, FHandle);

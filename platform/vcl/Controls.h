@@ -335,8 +335,14 @@ protected:
     virtual void FontChanged();
     // Shows the pop-up menu at a screen point, when the menu unit installed a way to.
     void ShowPopupMenu(const TPoint& screenPos);
+    // Each takes the parent's value again when the control follows its parent's.
     void ParentFontChanged();
     void ParentColorChanged();
+    void ParentShowHintChanged();
+    void ParentBiDiModeChanged();
+    // Calls fn for every direct child control (windowed controls only have children).
+    template <class F>
+    void ForEachChild(F&& fn);
 
     std::string FText;
     int FLeft = 0;
