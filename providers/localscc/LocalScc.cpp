@@ -397,7 +397,7 @@ SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const
         auto it = byName.find(Lower(rel));
         if (it == byName.end()) {
             result = result == SCC_OK ? SCC_E_FILENOTCONTROLLED : result;
-            Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+            Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
             continue;
         }
         if (taken.insert(it->second->Id).second) targets.push_back({rel, *it->second});
@@ -482,7 +482,7 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
         if (op.Step("Checking out " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) {
-            fail(Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+            fail(Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel)));
             continue;
         }
         auto ws = FRepo->WorkStateOf(FFolder, f->Id);
@@ -510,7 +510,7 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
         for (auto& w : wanted) {
             auto f = FRepo->FileById(w.Id);
             if (!f || f->Deleted || Lower(f->Name) != Lower(w.Rel)) {
-                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(w.Rel) + " is not under source control."));
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, NotControlled(w.Rel)));
                 continue;
             }
             if (TRefusal no = refusal(*f, w.Rel, w.Exists, w.Sha); no.Code != SCC_OK) {
@@ -592,7 +592,7 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
                 for (auto& c : outs[f->Id]) mine = mine || MineHere(c);
             std::string content;
             if (!f) {
-                r = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+                r = Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
             } else if (!mine) {
                 r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
             } else if (!StatLocal(Full(rel)).Exists) {
@@ -624,7 +624,7 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
         for (auto& d : ready) {
             auto f = FRepo->FileById(d.Id);
             if (!f || f->Deleted || Lower(f->Name) != Lower(d.Rel)) {
-                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(d.Rel) + " is not under source control."));
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, NotControlled(d.Rel)));
                 continue;
             }
             std::optional<TRepoCheckout> co;
@@ -693,7 +693,7 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
         if (op.Step("Undoing the check-out of " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) {
-            fail(Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+            fail(Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel)));
             continue;
         }
         if (!mine(*f)) {
@@ -716,7 +716,7 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
         for (auto& u : wanted) {
             auto f = FRepo->FileById(u.File.Id);
             if (!f || f->Deleted || Lower(f->Name) != Lower(u.Rel)) {
-                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(u.Rel) + " is not under source control."));
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, NotControlled(u.Rel)));
                 continue;
             }
             if (!mine(*f)) {
@@ -874,7 +874,7 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
         if (op.Step("Removing " + Display(rel))) break;
         auto f = FRepo->FindFile(FProject.Id, rel);
         if (!f) {
-            fail(Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control."));
+            fail(Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel)));
             continue;
         }
         if (TRefusal no = refusal(*f); no.Code != SCC_OK) {
@@ -892,7 +892,7 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
         for (auto& [id, name] : wanted) {
             auto f = FRepo->FileById(id);
             if (!f || f->Deleted || Lower(f->Name) != Lower(name)) {
-                fail(later.Error(SCC_E_FILENOTCONTROLLED, Full(name) + " is not under source control."));
+                fail(later.Error(SCC_E_FILENOTCONTROLLED, NotControlled(name)));
                 continue;
             }
             if (TRefusal no = refusal(*f); no.Code != SCC_OK) {
@@ -923,7 +923,7 @@ SCCRTN TLocalSccContext::Rename(const char* oldName, const char* newName) {
         TRepoTransaction t(*FRepo);
         auto f = FRepo->FindFile(FProject.Id, oldRel);
         if (!f) {
-            no = {SCC_E_FILENOTCONTROLLED, Full(oldRel) + " is not under source control."};
+            no = {SCC_E_FILENOTCONTROLLED, NotControlled(oldRel)};
         } else if (Lower(oldRel) != Lower(newRel) && FRepo->FindFile(FProject.Id, newRel)) {
             no = {SCC_E_FILEALREADYEXISTS, Display(newRel) + " is already under source control."};
         } else {
@@ -953,7 +953,7 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
     std::string rel;
     if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
     auto f = FRepo->FindFile(FProject.Id, rel);
-    if (!f) return Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+    if (!f) return Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
     const std::string path = Full(rel);
     TDiffOptions opt;
     opt.IgnoreCase = (flags & SCC_DIFF_IGNORECASE) != 0;
@@ -1024,7 +1024,7 @@ SCCRTN TLocalSccContext::History(SccLong n, const char** names) {
         if (!f) f = FRepo->FindDeleted(FProject.Id, rel);
         if (!f) {
             if (result == SCC_OK)
-                result = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+                result = Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
             continue;
         }
         Info("History of " + Display(f->Name) + (f->Deleted ? " (removed)" : "") + ":");
@@ -1058,7 +1058,7 @@ SCCRTN TLocalSccContext::Properties(const char* name) {
     std::string rel;
     if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
     auto f = FRepo->FindFile(FProject.Id, rel);
-    if (!f) return Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+    if (!f) return Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
     const char* statusNames = nullptr;
     (void)statusNames;
     Info("Properties of " + Display(f->Name) + ":");

@@ -94,6 +94,8 @@ private:
     // The display name of a relative name inside the project.
     std::string Display(const std::string& rel) const;
     std::string Full(const std::string& rel) const { return FFolder + "/" + rel; }
+    // The message for a name the repository does not control.
+    std::string NotControlled(const std::string& rel) const { return Full(rel) + " is not under source control."; }
     // Resolves a name for an operation that changes something: -24 with a message when it lies
     // outside the folder or is not a valid name.
     SCCRTN Resolve(const char* name, std::string& rel) const;
