@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "ApiStrings.h"
 #include "LocalScc.h"
 #include "ProjPathDialog.h"
 
@@ -30,12 +31,6 @@ SCCRTN Guard(void* context, F&& f) {
     return r;
 }
 
-void CopyOut(char* buf, std::size_t cap, const char* s) {
-    if (!buf) return;
-    std::size_t n = std::min(std::strlen(s), cap - 1);
-    std::memcpy(buf, s, n);
-    buf[n] = '\0';
-}
 
 }  // namespace
 

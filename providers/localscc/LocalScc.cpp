@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "AddFromSccDialog.h"
+#include "ApiStrings.h"
 #include "Diff.h"
 #include "Sha1.h"
 #include "win/Prefix.h"
@@ -27,24 +28,6 @@ std::string Lower(std::string s) {
 }
 
 bool SameUser(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-// A zero-terminated input string of at most max characters, or false.
-bool InString(const char* s, std::size_t max, std::string& out) {
-    if (!s) {
-        out.clear();
-        return true;
-    }
-    std::size_t len = strnlen(s, max + 1);
-    if (len > max) return false;
-    out.assign(s, len);
-    return true;
-}
-
-void CopyOut(char* buf, std::size_t cap, const std::string& s) {
-    std::size_t n = std::min(s.size(), cap - 1);
-    std::memcpy(buf, s.data(), n);
-    buf[n] = '\0';
-}
 
 // Why an operation leaves a file alone: the result code and the message for the person.
 struct TRefusal {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ApiStrings.h"
 #include "DialogForm.h"
 #include "vcl/Forms.h"
 #include "vcl/Presenter.h"
@@ -20,22 +21,6 @@ constexpr const char* kCaption = "Quillbridge Local Repository";
 // The add-in's project-name buffer holds 260 characters, less than the API's 300.
 constexpr std::size_t kProjNameMax = SCC_MAX_PATH;
 
-bool Read(const char* s, std::size_t max, std::string& out) {
-    if (!s) {
-        out.clear();
-        return true;
-    }
-    std::size_t len = strnlen(s, max + 1);
-    if (len > max) return false;
-    out.assign(s, len);
-    return true;
-}
-
-void Write(char* buf, std::size_t max, const std::string& s) {
-    std::size_t n = std::min(s.size(), max);
-    std::memcpy(buf, s.data(), n);
-    buf[n] = '\0';
-}
 
 class TProjPathForm : public TLocalSccDialog {
 public:
@@ -211,22 +196,22 @@ SCCRTN RunProjPathDialog(TLocalSccContext& ctx, HWND owner, char* user, char* pr
                          char* auxProjPath, BOOL allowChangePath, BOOL* isNew) {
     if (!user || !projName || !localPath || !auxProjPath) return SCC_E_NONSPECIFICERROR;
     std::string userName, proposed, folder, aux;
-    if (!Read(user, SCC_USER_LEN, userName))
+    if (!InString(user, SCC_USER_LEN, userName))
         return ctx.Error(SCC_E_INVALIDUSER, "The user name is longer than 31 characters.");
-    if (!Read(projName, kProjNameMax, proposed))
+    if (!InString(projName, kProjNameMax, proposed))
         return ctx.Error(SCC_E_PROJSYNTAXERR, "The project name is longer than 260 characters.");
-    if (!Read(localPath, SCC_MAX_PATH, folder))
+    if (!InString(localPath, SCC_MAX_PATH, folder))
         return ctx.Error(SCC_E_INVALIDFILEPATH, "The local path is longer than 260 characters.");
     // The aux path is an out parameter, but a caller may pass the last one used.
-    if (!Read(auxProjPath, SCC_PRJPATH_LEN, aux) || aux.empty() || aux[0] != '/') aux = DefaultRepositoryFile();
+    if (!InString(auxProjPath, SCC_PRJPATH_LEN, aux) || aux.empty() || aux[0] != '/') aux = DefaultRepositoryFile();
     if (folder.empty() && allowChangePath) folder = fs::current_path().string();
     const bool mayCreate = isNew && *isNew;
     TProjPathForm dialog(owner, mayCreate, allowChangePath != 0, aux, NormalProjectPath(proposed), folder);
     if (!dialog.Run()) return SCC_I_OPERATIONCANCELED;
-    if (userName.empty()) Write(user, SCC_USER_LEN, LoginName().substr(0, SCC_USER_LEN));
-    Write(projName, kProjNameMax, dialog.Project);
-    Write(auxProjPath, SCC_PRJPATH_LEN, dialog.RepoFile);
-    if (allowChangePath) Write(localPath, SCC_MAX_PATH, dialog.Folder);
+    if (userName.empty()) CopyOut(user, SCC_USER_LEN + 1, LoginName().substr(0, SCC_USER_LEN));
+    CopyOut(projName, kProjNameMax + 1, dialog.Project);
+    CopyOut(auxProjPath, SCC_PRJPATH_LEN + 1, dialog.RepoFile);
+    if (allowChangePath) CopyOut(localPath, SCC_MAX_PATH + 1, dialog.Folder);
     if (isNew) *isNew = dialog.Created ? TRUE : FALSE;
     if (dialog.Created) ctx.Info("Created the project " + dialog.Project + " in " + dialog.RepoFile + ".");
     return SCC_OK;
