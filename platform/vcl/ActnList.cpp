@@ -390,10 +390,7 @@ TContainedAction* TCustomActionList::FindAction(const std::string& name) const {
 }
 
 void TCustomActionList::SetImages(TCustomImageList* value) {
-    if (value == FImages) return;
-    if (FImages != nullptr) FImages->RemoveFreeNotification(this);
-    FImages = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FImages, value)) return;
 }
 
 void TCustomActionList::SetState(TActionListState value) {

@@ -122,6 +122,16 @@ public:
     // Links the two components: when either is freed the other gets Notification(opRemove).
     void FreeNotification(TComponent* component);
     void RemoveFreeNotification(TComponent* component);
+    // Points a linked-component field at value, moving the free notification from the old
+    // component to the new one. False when the field already held value.
+    template <class T>
+    bool ReplaceLink(T*& field, T* value) {
+        if (value == field) return false;
+        if (field != nullptr) field->RemoveFreeNotification(this);
+        field = value;
+        if (value != nullptr) value->FreeNotification(this);
+        return true;
+    }
 
     TComponentState ComponentState() const { return FComponentState; }
     void SetDesigning(bool value, bool setChildren = true);

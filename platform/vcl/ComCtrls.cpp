@@ -97,10 +97,7 @@ void TToolButton::SetDown(bool value) {
 }
 
 void TToolButton::SetDropdownMenu(TPopupMenu* value) {
-    if (value == FDropdownMenu) return;
-    if (FDropdownMenu != nullptr) FDropdownMenu->RemoveFreeNotification(this);
-    FDropdownMenu = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FDropdownMenu, value)) return;
 }
 
 void TToolButton::SetMenuItem(TMenuItem* value) {
@@ -249,10 +246,7 @@ void TToolBar::SetButtonHeight(int value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* value) {
-    if (value == FImages) return;
-    if (FImages != nullptr) FImages->RemoveFreeNotification(this);
-    FImages = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FImages, value)) return;
     Invalidate();
 }
 
@@ -834,18 +828,12 @@ void TCustomListView::Notification(TComponent* AComponent, TOperation Operation)
 }
 
 void TCustomListView::SetSmallImages(TCustomImageList* value) {
-    if (value == FSmallImages) return;
-    if (FSmallImages != nullptr) FSmallImages->RemoveFreeNotification(this);
-    FSmallImages = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FSmallImages, value)) return;
     Invalidate();
 }
 
 void TCustomListView::SetStateImages(TCustomImageList* value) {
-    if (value == FStateImages) return;
-    if (FStateImages != nullptr) FStateImages->RemoveFreeNotification(this);
-    FStateImages = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FStateImages, value)) return;
     Invalidate();
 }
 

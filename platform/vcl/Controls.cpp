@@ -400,10 +400,7 @@ void TControl::ParentBiDiModeChanged() {
 void TControl::SetPopupMenuComponent(TComponent* value) {
     if (value != nullptr && !value->InheritsFrom("TPopupMenu"))
         throw EPropertyError("A " + value->ClassName() + " is not a pop-up menu");
-    if (value == FPopupMenu) return;
-    if (FPopupMenu != nullptr) FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FPopupMenu, value)) return;
 }
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {

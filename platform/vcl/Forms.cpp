@@ -238,10 +238,7 @@ void TCustomForm::SetActiveControl(TWinControl* value) {
 void TCustomForm::SetMenuComponent(TComponent* value) {
     if (value != nullptr && !value->InheritsFrom("TMainMenu"))
         throw EPropertyError("A " + value->ClassName() + " is not a main menu");
-    if (value == FMenu) return;
-    if (FMenu != nullptr) FMenu->RemoveFreeNotification(this);
-    FMenu = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FMenu, value)) return;
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {

@@ -550,10 +550,7 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TMenuItem::SetSubMenuImages(TCustomImageList* value) {
-    if (value == FSubMenuImages) return;
-    if (FSubMenuImages != nullptr) FSubMenuImages->RemoveFreeNotification(this);
-    FSubMenuImages = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FSubMenuImages, value)) return;
     MenuChanged();
 }
 
@@ -591,10 +588,7 @@ void TMenu::DeclareProperties(TPropertyBuilder<TMenu>& p) {
 }
 
 void TMenu::SetImages(TCustomImageList* value) {
-    if (value == FImages) return;
-    if (FImages != nullptr) FImages->RemoveFreeNotification(this);
-    FImages = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FImages, value)) return;
 }
 
 void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
@@ -706,10 +700,7 @@ void TPopupMenu::DeclareProperties(TPropertyBuilder<TPopupMenu>& p) {
 }
 
 void TPopupMenu::SetPopupComponent(TComponent* value) {
-    if (value == FPopupComponent) return;
-    if (FPopupComponent != nullptr) FPopupComponent->RemoveFreeNotification(this);
-    FPopupComponent = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FPopupComponent, value)) return;
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {

@@ -166,10 +166,7 @@ void TCustomLabel::SetLayout(TTextLayout value) {
 }
 
 void TCustomLabel::SetFocusControl(TWinControl* value) {
-    if (value == FFocusControl) return;
-    if (FFocusControl != nullptr) FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = value;
-    if (value != nullptr) value->FreeNotification(this);
+    if (!ReplaceLink(FFocusControl, value)) return;
 }
 
 void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
