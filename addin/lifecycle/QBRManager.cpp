@@ -3,6 +3,10 @@
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
+#include "model/QBRItemsManagerImpl.h"
+#include "model/QBRModuleManagerImpl.h"
+#include "model/QBRProjectsImpl.h"
+#include "model/QBRProvidersImpl.h"
 #include "vcl/Forms.h"
 #include "win/CommandLine.h"
 #include "win/Mutex.h"
@@ -19,17 +23,29 @@ void ReportException() {
     if (Application != nullptr) Application->HandleException(nullptr);
 }
 
+// A step that creates a service and publishes its interface in a global; releasing clears it.
+template <class Impl, class I>
+TQBRServiceStep PublishStep(const char* name, TComPtr<I>& global) {
+    return {name, [&global](TQBRManager&) { global = MakeInterfaced<Impl>(); },
+            [&global](TQBRManager&) { global = nullptr; }};
+}
+
 }  // namespace
 
 TQBRServiceSteps TQBRManager::ServiceSteps() {
     // Each later service takes its place here; the reverse of this list is the order of release.
-    //   message log, provider manager, project manager, items manager, module manager,
+    //   message log (before the provider manager),
     //   notifiers manager, hint manager, menu manager, delayed dispatcher, IDE hook,
     //   edit hook manager, open dialog,
     //   IDE notifier (create; register), add/remove notifier (create; register),
     //   lock menu, project commands, files commands, commands, web commands,
     //   the one-time mailing-list tip, the automatic update check.
-    return {};
+    return {
+        PublishStep<TQBRProviderManagerImpl>("provider manager", GlobalProviderManager),
+        PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
+        PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
+        PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
+    };
 }
 
 std::string TQBRManager::MutexName() { return "QBR" + IdeTag; }
