@@ -150,7 +150,9 @@ TEST_F(ItemsTest, SingleFileOperationsPassTheFileToTheProjectsContext) {
         EXPECT_EQ(calls[0].Result, SCC_OK);
         EXPECT_EQ(calls[0].Files, std::vector<std::string>{c.item->FileName()});
         EXPECT_EQ(calls[0].Flags, c.flags);
-        if (!c.fileFlags.empty()) EXPECT_EQ(calls[0].FileFlags, c.fileFlags);
+        if (!c.fileFlags.empty()) {
+            EXPECT_EQ(calls[0].FileFlags, c.fileFlags);
+        }
         if (c.comment != nullptr) {
             EXPECT_TRUE(calls[0].HasComment);
             EXPECT_EQ(calls[0].Comment, c.comment);
