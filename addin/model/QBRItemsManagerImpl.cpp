@@ -81,6 +81,16 @@ int SyncCommandFor(IQBRItem* item) {
     return SCC_COMMAND_GET;
 }
 
+void QueryListStatuses(const TQBRItemList& list, TSccContext& context) {
+    if (list.Count() == 0) return;
+    TIntegerArray statuses;
+    context.QueryInfoFiles(ItemListNames(list), statuses);
+    for (int i = 0; i < list.Count(); ++i) {
+        TComPtr<IQBRItemImpl> impl;
+        if (list.Items(i).Supports(impl)) impl->SetStatus(statuses[static_cast<size_t>(i)]);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // An item
 

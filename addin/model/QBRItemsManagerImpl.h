@@ -21,6 +21,8 @@ bool IsDeletedStatus(SccLong status);
 bool IsCommandEligible(int statusClass, int command);
 bool IsStatusEligible(SccLong status, int command);
 bool IsItemEligible(IQBRItem* item, int command);
+// Asks the statuses of all the list's items in one call of context and caches them in the items.
+void QueryListStatuses(const TQBRItemList& list, TSccContext& context);
 // Add for a file not controlled, Check In for one checked out by the user, Get otherwise.
 int SyncCommandFor(IQBRItem* item);
 

@@ -111,6 +111,48 @@ TEST_F(ItemsTest, TheStatusIsAskedOncePerStalePeriod) {
     EXPECT_EQ(Alpha->CallsOf("SccQueryInfo").size(), 3u);
 }
 
+TEST_F(ItemsTest, AnItemListHoldsEachFileOnceAndFillsAHoleWithItsLastEntry) {
+    TQBRItemList list;
+    std::vector<TComPtr<IQBRItem>> items;
+    for (const char* name : {"a.pas", "b.pas", "c.pas"})
+        items.push_back(GlobalItemsManager->FindOrCreateUnboundItem(Work() + "/" + name));
+    for (auto& item : items) list.Add(item.Get());
+    TComPtr<IQBRItem> upper = GlobalItemsManager->FindOrCreateUnboundItem(Work() + "/B.PAS");
+    EXPECT_EQ(list.Add(upper.Get()), 1);
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_TRUE(list.ContainsName(Work() + "/C.pas"));
+
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.IndexOfName(Work() + "/c.pas"), 0);
+    EXPECT_EQ(list.IndexOf(items[1].Get()), 1);
+    EXPECT_FALSE(list.Contains(items[0].Get()));
+    list.Delete(1);
+    EXPECT_EQ(ItemListNames(list), std::vector<std::string>{Work() + "/c.pas"});
+    EXPECT_THROW(list.Delete(1), EAssertionFailed);
+
+    TQBRItemList other;
+    other.Add(items[0].Get());
+    other.Add(items[2].Get());
+    list.AddList(other);
+    EXPECT_EQ(ItemListNames(list), (std::vector<std::string>{Work() + "/c.pas", Work() + "/a.pas"}));
+}
+
+TEST_F(ItemsTest, TheStatusesOfAListAreAskedInOneCall) {
+    Alpha->AddControlledFile(DemoProject, Demo("Unit2.pas"), "unit Unit2;");
+    TQBRItemList list;
+    for (const char* name : {"Unit1.pas", "Unit2.pas", "DataMod.pas"})
+        list.Add(GlobalItemsManager->FindOrCreateItem(Demo(name), Project.Get()).Get());
+    QueryListStatuses(list, *Project.As<IQBRProjectImpl>()->Context());
+    const auto queries = Alpha->CallsOf("SccQueryInfo");
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0].Files, ItemListNames(list));
+    EXPECT_EQ(list.Items(0)->StatusClass(), scCheckedIn);
+    EXPECT_EQ(list.Items(1)->StatusClass(), scCheckedIn);
+    EXPECT_EQ(list.Items(2)->StatusClass(), scNotControlled);
+    EXPECT_EQ(Alpha->CallsOf("SccQueryInfo").size(), 1u);
+}
+
 TEST_F(ItemsTest, AFailingStatusQueryRaisesAndStaysStale) {
     Alpha->NextResult("SccQueryInfo", SCC_E_ACCESSFAILURE);
     try {
