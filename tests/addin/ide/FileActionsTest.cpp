@@ -229,6 +229,14 @@ TEST_F(FileActionsTest, ReloadFromDiskOfATypeLibraryClosesAndOpensIt) {
     EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(FileActionsTest, ATypeLibraryIsNotClosedWhenItCouldNotBeOpenedAgain) {
+    qbrtest::WriteFile(Sample(TypeLib), "MSFT");
+    Driver.OpenFile(TypeLib);
+    Spy().OfferActions = false;
+    TIDEHelper::ReloadTypeLibModule(Ide.FindModule(Sample(TypeLib))->ModuleIntf());
+    EXPECT_NE(Ide.FindModule(Sample(TypeLib)), nullptr);
+}
+
 TEST_F(FileActionsTest, WithoutTheIDEsWindowsThereIsNoTypeLibraryEditor) {
     qbrtest::WriteFile(Sample(TypeLib), "MSFT");
     Driver.OpenFile(TypeLib);

@@ -28,6 +28,10 @@ public:
     explicit TSpyServices(IInterface* ide) : FIDE(ide) {}
 
     HRESULT QueryInterface(const TGUID& iid, void** obj) override {
+        if (!OfferActions && iid == IOTAActionServices::IID) {
+            *obj = nullptr;
+            return E_NOINTERFACE;
+        }
         if (Base::QueryInterface(iid, obj) == S_OK) return S_OK;
         return FIDE->QueryInterface(iid, obj);
     }
@@ -49,6 +53,8 @@ public:
     }
     bool SaveFile(const std::string& fileName) override { return Seen("SaveFile", fileName, &IOTAActionServices::SaveFile); }
 
+    // false: the IDE offers no file actions.
+    bool OfferActions = true;
     std::function<TComPtr<IOTAModule>(const std::string& fileName)> FindModuleAnswer;
     // Called before the IDE runs a file action ("ReloadFile", "CloseFile", ...).
     std::function<void(const std::string& action, const std::string& fileName)> OnAction;

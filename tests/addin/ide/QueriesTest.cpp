@@ -10,6 +10,12 @@ namespace {
 std::string NameOf(const TComPtr<IOTAModule>& module) { return module ? module->GetFileName() : ""; }
 std::string NameOf(const TComPtr<IOTAEditor>& editor) { return editor ? editor->GetFileName() : ""; }
 
+// Which of the six services the add-in reaches.
+std::vector<bool> ServicesOffered() {
+    return {bool(TIDE::ActionServices()), bool(TIDE::EditorServices()), bool(TIDE::ModuleServices()),
+            bool(TIDE::MessageServices()), bool(TIDE::NTAServices()), bool(TIDE::OTAServices())};
+}
+
 class CppIdeTest : public IdeTest {
 protected:
     CppIdeTest() : IdeTest(ikCBuilder) {
@@ -25,12 +31,7 @@ protected:
 // Services
 
 TEST_F(IdeTest, EveryServiceComesFromTheIDEsServiceObject) {
-    EXPECT_TRUE(TIDE::ActionServices());
-    EXPECT_TRUE(TIDE::EditorServices());
-    EXPECT_TRUE(TIDE::ModuleServices());
-    EXPECT_TRUE(TIDE::MessageServices());
-    EXPECT_TRUE(TIDE::NTAServices());
-    EXPECT_TRUE(TIDE::OTAServices());
+    EXPECT_EQ(ServicesOffered(), std::vector<bool>(6, true));
     EXPECT_EQ(TIDE::OTAServices()->GetBaseRegistryKey(), "Software\\Borland\\Delphi\\6.0");
 }
 
@@ -38,12 +39,7 @@ TEST_F(IdeTest, WithoutTheIDEsServicesEveryAnswerIsNone) {
     Driver.OpenProject("DelphiDemo/Project1.dpr");
     Driver.OpenFile("DelphiDemo/Unit1.pas");
     BorlandIDEServices = nullptr;
-    EXPECT_FALSE(TIDE::ActionServices());
-    EXPECT_FALSE(TIDE::EditorServices());
-    EXPECT_FALSE(TIDE::ModuleServices());
-    EXPECT_FALSE(TIDE::MessageServices());
-    EXPECT_FALSE(TIDE::NTAServices());
-    EXPECT_FALSE(TIDE::OTAServices());
+    EXPECT_EQ(ServicesOffered(), std::vector<bool>(6, false));
     EXPECT_EQ(TIDEHelper::GetCurrentFileName(), "");
     EXPECT_EQ(TIDEHelper::GetCurrentModuleFileName(), "");
     EXPECT_EQ(TIDEHelper::GetTopBufferFileName(), "");
