@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Words.h"
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -46,14 +46,11 @@ TEST(WordsTest, ScriptSkipsBlankAndCommentLinesAndTellsWhere) {
     EXPECT_FALSE(s.Next(line, ""));
 }
 
-class IdeProcessTest : public qbrtest::PrefixTest {
+// qbr-ide runs in a process of its own on the fixture's copy of the sample.
+class IdeProcessTest : public qbrtest::IdeTest {
 protected:
-    IdeProcessTest() {
-        fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Demo(), fs::copy_options::recursive);
-    }
-    std::string Demo() const { return Work() + "/DelphiDemo"; }
     // Runs qbr-ide in the work folder with the script; answers the exit status.
-    int Ide(const std::string& script, const std::string& args = "DelphiDemo/Project1.dpr") {
+    int RunScript(const std::string& script, const std::string& args = "DelphiDemo/Project1.dpr") {
         qbrtest::WriteFile(Work() + "/test.qbr", script);
         return Run("--prefix " + Prefix() + " --script test.qbr " + args);
     }
@@ -91,14 +88,14 @@ TEST_F(IdeProcessTest, CommandLineErrorsAndHelp) {
 }
 
 TEST_F(IdeProcessTest, ScriptAgainstTheSampleProjectPrintsWhatHappened) {
-    const int rc = Ide("open DelphiDemo/Unit1.pas\n"
+    const int rc = RunScript("open DelphiDemo/Unit1.pas\n"
                        "type \"// hello{Enter}\"\n"
                        "check status \"2: 1 | Modified | Insert\"\n"
                        "save\n"
                        "show state\n");
     ASSERT_EQ(rc, 0) << Out;
-    const std::string unit = Demo() + "/Unit1.pas";
-    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + Demo() + "/Project1.dpr)")) << Out;
+    const std::string unit = SampleFolder() + "/Unit1.pas";
+    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + SampleFolder() + "/Project1.dpr)")) << Out;
     EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + unit + ")")) << Out;
     const size_t before = Out.find("Module(" + unit + ").BeforeSave");
     const size_t after = Out.find("Module(" + unit + ").AfterSave");
@@ -110,15 +107,15 @@ TEST_F(IdeProcessTest, ScriptAgainstTheSampleProjectPrintsWhatHappened) {
 }
 
 TEST_F(IdeProcessTest, TheTextOfANamedFileShowsWithoutAnEditorOpen) {
-    ASSERT_EQ(Ide("show text DelphiDemo/Project1.dpr\n"), 0) << Out;
+    ASSERT_EQ(RunScript("show text DelphiDemo/Project1.dpr\n"), 0) << Out;
     EXPECT_TRUE(Printed("program Project1;")) << Out;
 }
 
 TEST_F(IdeProcessTest, AFailingCommandStopsTheScriptWithItsLine) {
-    EXPECT_EQ(Ide("open DelphiDemo/Unit1.pas\ncheck text \"program*\"\necho not reached\n"), 1);
+    EXPECT_EQ(RunScript("open DelphiDemo/Unit1.pas\ncheck text \"program*\"\necho not reached\n"), 1);
     EXPECT_TRUE(Printed("error: test.qbr:2: check text failed: expected program*, got \"unit Unit1;")) << Out;
     EXPECT_FALSE(Printed("not reached"));
-    EXPECT_EQ(Ide("frobnicate\n"), 1);
+    EXPECT_EQ(RunScript("frobnicate\n"), 1);
     EXPECT_TRUE(Printed("unknown command \"frobnicate\"")) << Out;
     // With --keep-going the script goes on, and still ends with the failure's status.
     qbrtest::WriteFile(Work() + "/go.qbr", "open nope.pas\necho reached\n");
@@ -141,17 +138,17 @@ TEST_F(IdeProcessTest, MessageBoxesAreAnsweredByTheScript) {
         {"never came", "expect box \"Never*\" yes\nsave\n", 1, "expected windows that never came", true},
     };
     for (const auto& c : cases) {
-        const int rc = Ide("open DelphiDemo/Unit1.pas\ntype x\n" + c.Script + (c.Exit == 0 ? "show modules\n" : ""));
+        const int rc = RunScript("open DelphiDemo/Unit1.pas\ntype x\n" + c.Script + (c.Exit == 0 ? "show modules\n" : ""));
         EXPECT_EQ(rc, c.Exit) << c.Name << "\n" << Out;
         EXPECT_TRUE(Printed(c.Printed)) << c.Name << "\n" << Out;
         if (c.Exit == 0) {
-            EXPECT_EQ(Printed("  " + Demo() + "/Unit1.pas\n"), c.StillOpen) << c.Name << "\n" << Out;
+            EXPECT_EQ(Printed("  " + SampleFolder() + "/Unit1.pas\n"), c.StillOpen) << c.Name << "\n" << Out;
         }
     }
 }
 
 TEST_F(IdeProcessTest, OpenProjectDialogIsWorkedByTheScript) {
-    const int rc = Ide("menu \"File|Open Project...\"\n"
+    const int rc = RunScript("menu \"File|Open Project...\"\n"
                        "set FileName DelphiDemo\n"
                        "click OK\n"
                        "pick FileList Project1.dpr\n"
@@ -160,17 +157,17 @@ TEST_F(IdeProcessTest, OpenProjectDialogIsWorkedByTheScript) {
     ASSERT_EQ(rc, 0) << Out;
     EXPECT_TRUE(Printed("form \"Open Project\" (TOpenProjectDialog")) << Out;
     EXPECT_TRUE(Printed("(Open Project closed: mrOk)")) << Out;
-    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + Demo() + "/Project1.dpr)")) << Out;
+    EXPECT_TRUE(Printed("event: FileNotification(ofnFileOpened, " + SampleFolder() + "/Project1.dpr)")) << Out;
     // A command that is not one for a window fails the script.
-    EXPECT_EQ(Ide("menu \"File|Open Project...\"\nsave\n", ""), 1);
+    EXPECT_EQ(RunScript("menu \"File|Open Project...\"\nsave\n", ""), 1);
     EXPECT_TRUE(Printed("\"save\" is not a command for a window")) << Out;
 }
 
 TEST_F(IdeProcessTest, ReadOnlyFileRefusesTypingAndTheLocalMenuTogglesIt) {
-    const std::string unit = Demo() + "/Unit2.pas";
+    const std::string unit = SampleFolder() + "/Unit2.pas";
     const std::string text = qbrtest::ReadFile(unit);
     chmod(unit.c_str(), 0444);
-    const int rc = Ide("open DelphiDemo/Unit2.pas\n"
+    const int rc = RunScript("open DelphiDemo/Unit2.pas\n"
                        "check readonly yes\n"
                        "type abc\n"
                        "popup editor \"Read Only\"\n"
@@ -185,8 +182,8 @@ TEST_F(IdeProcessTest, ReadOnlyFileRefusesTypingAndTheLocalMenuTogglesIt) {
 
 TEST_F(IdeProcessTest, TheDemoScriptRunsOnTheSampleProject) {
     fs::create_directories(Work() + "/examples");
-    fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Work() + "/examples/DelphiDemo", fs::copy_options::recursive);
-    EXPECT_EQ(Run("--prefix " + Prefix() + " --script " QBR_EXAMPLES_DIR "/scripts/demo.qbr examples/DelphiDemo/Project1.dpr"), 0)
+    fs::copy(qbrtest::ExamplesFolder() + "/DelphiDemo", Work() + "/examples/DelphiDemo", fs::copy_options::recursive);
+    EXPECT_EQ(Run("--prefix " + Prefix() + " --script " + qbrtest::ExamplesFolder() + "/scripts/demo.qbr examples/DelphiDemo/Project1.dpr"), 0)
         << Out;
     EXPECT_TRUE(Printed("(Open Project closed: mrOk)")) << Out;
 }
@@ -194,7 +191,7 @@ TEST_F(IdeProcessTest, TheDemoScriptRunsOnTheSampleProject) {
 TEST_F(IdeProcessTest, CommandsFromStandardInput) {
     EXPECT_EQ(Run("--prefix " + Prefix() + " --script - DelphiDemo/Project1.dpr", "show state\\nquit\\necho after\\n"), 0)
         << Out;
-    EXPECT_TRUE(Printed("active project: " + Demo() + "/Project1.dpr")) << Out;
+    EXPECT_TRUE(Printed("active project: " + SampleFolder() + "/Project1.dpr")) << Out;
     EXPECT_FALSE(Printed("after\n"));
     // The prompt reads the same commands; failures there are shown and the session goes on.
     EXPECT_EQ(Run("--prefix " + Prefix(), "frobnicate\\necho still here\\n"), 1) << Out;

@@ -5,24 +5,19 @@
 #include <sstream>
 
 #include "ConsolePresenter.h"
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 #include "ui/IdeWindows.h"
 #include "ui/OpenProjectDialog.h"
 #include "vcl/StdCtrls.h"
 
 namespace {
 
-class ConsolePresenterTest : public qbrtest::PrefixTest {
+class ConsolePresenterTest : public qbrtest::IdeTest {
 protected:
-    ConsolePresenterTest() {
+    ConsolePresenterTest() : IdeTest({.Sample = "", .Windows = true}) {
         qbrtest::WriteFile(Work() + "/Repo/Project1.dpr", "program Project1;");
-        Windows = std::make_unique<TIdeWindows>(idkDelphi);
     }
-    ~ConsolePresenterTest() override {
-        delete Panel;
-        Windows.reset();
-    }
-    std::unique_ptr<TIdeWindows> Windows;
+    ~ConsolePresenterTest() override { delete Panel; }
     TForm* Panel = nullptr;
     std::ostringstream Out;
 };
@@ -54,7 +49,7 @@ TEST_F(ConsolePresenterTest, APanelPlacedInsideTheDialogIsShownAndWorked) {
     std::string chosen;
     {
         TConsolePresenter presenter(script, Out);
-        chosen = ExecuteOpenProjectDialog(Windows->MainForm(), "Open Project", Work());
+        chosen = ExecuteOpenProjectDialog(UI().Windows().MainForm(), "Open Project", Work());
     }
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(chosen, Work() + "/Repo/Project1.dpr") << Out.str();

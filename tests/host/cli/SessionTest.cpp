@@ -1,15 +1,12 @@
 // The command language in-process, where a test stands in for an add-in inside the IDE.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "Session.h"
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 #include "vcl/ActnList.h"
 #include "vcl/ComCtrls.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,13 +20,11 @@ public:
     void AfterCompile(bool) override {}
 };
 
-class SessionTest : public qbrtest::PrefixTest {
+// The session brings its own IDE, windows and console presenter; the fixture gives the sample
+// in the current folder.
+class SessionTest : public qbrtest::IdeTest {
 protected:
-    SessionTest() {
-        fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Work() + "/DelphiDemo", fs::copy_options::recursive);
-        fs::current_path(Work());
-    }
-    ~SessionTest() override { fs::current_path("/"); }
+    SessionTest() { EnterWork(); }
     TScriptSource Source{"test.qbr", ""};
     std::ostringstream Out;
 };

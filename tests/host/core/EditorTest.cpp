@@ -2,7 +2,6 @@
 #include "HostTestSupport.h"
 #include "vcl/ActnList.h"
 #include "vcl/Menus.h"
-#include "vcl/Presenter.h"
 #include "win/Keyboard.h"
 
 using namespace hosttest;
@@ -209,12 +208,9 @@ TEST_F(Editor, PopUpMenusOfShownWindows) {
     form->Show();
     Driver.Popup("PopupMenu1", "Check In");
     EXPECT_EQ(clicks, 1);
-    {
-        TScriptedPresenter presenter;
-        presenter.ExpectPopupMenu("Check In");
-        Driver.Popup("PopupMenu1");
-        presenter.Verify();
-    }
+    Person.ExpectPopupMenu("Check In");
+    Driver.Popup("PopupMenu1");
+    Person.Verify();
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(popups, 2);
     EXPECT_THROW(Driver.Popup("PopupMenu1", "Nothing"), EHostError);

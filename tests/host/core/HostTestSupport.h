@@ -1,15 +1,12 @@
 #pragma once
-// What the IDE tests share: a copy of the sample project in the test's folder, an IDE with its
-// driver, and notifiers that write what they hear into one log, as an add-in's would.
+// What the IDE's core tests add to the IDE fixture: notifiers that write what they hear into one
+// log, as an add-in's would.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "core/Driver.h"
-#include "core/IDE.h"
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 
 namespace hosttest {
 
@@ -74,22 +71,12 @@ private:
     std::string FName;
 };
 
-// A fresh prefix and work folder with DelphiDemo copied into it, an IDE and its driver.
-class HostTest : public qbrtest::PrefixTest {
+// The IDE fixture with notifiers that log what the IDE sends.
+class HostTest : public qbrtest::IdeTest {
 protected:
-    HostTest() {
-        std::filesystem::copy(std::string(QBR_EXAMPLES_DIR) + "/DelphiDemo", Work() + "/DelphiDemo",
-                              std::filesystem::copy_options::recursive);
-    }
-    std::string Demo(const std::string& name) const { return Work() + "/DelphiDemo/" + name; }
-
-    // A service of the IDE as an add-in reaches it.
-    template <class I>
-    TComPtr<I> IDEServiceOf() const {
-        TComPtr<I> out;
-        Supports(Ide.Services(), out);
-        return out;
-    }
+    explicit HostTest(qbrtest::TIdeTestOptions options = {}) : IdeTest(std::move(options)) {}
+    // The notifiers write into Log until the last module is closed.
+    ~HostTest() override { ShutdownIde(); }
     // Listens to everything the module of fileName sends, new and older notifiers.
     void Watch(const std::string& fileName) {
         THostModule* m = Ide.FindModule(fileName);
@@ -114,8 +101,6 @@ protected:
     }
 
     TLog Log;
-    THostIDE Ide;
-    TIDEDriver Driver{Ide, Work() + "/DelphiDemo"};
     TRecIDENotifier* IdeNotifier = nullptr;
 };
 

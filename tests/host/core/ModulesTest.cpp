@@ -1,7 +1,6 @@
 // Modules of every kind as the services hand them out: C++ modules, C++Builder projects, project
 // groups, type libraries, owners and the older module interface.
 #include "HostTestSupport.h"
-#include "vcl/Presenter.h"
 
 using namespace hosttest;
 
@@ -157,14 +156,11 @@ TEST_F(Modules, MessagesAreKeptInGroups) {
 TEST_F(Modules, SavingUnderANewNameAsksForTheName) {
     Driver.OpenFile("DataMod.pas");
     IOTAModule* m = Ide.FindModule(Demo("DataMod.pas"))->ModuleIntf();
-    {
-        TScriptedPresenter presenter;
-        presenter.ExpectOpenFile("Save DataMod.pas As", std::vector<std::string>{});
-        EXPECT_FALSE(m->Save(true, false));
-        presenter.ExpectOpenFile("Save DataMod.pas As", std::vector<std::string>{Demo("Renamed.pas")});
-        EXPECT_TRUE(m->Save(true, false));
-        presenter.Verify();
-    }
+    Person.ExpectOpenFile("Save DataMod.pas As", std::vector<std::string>{});
+    EXPECT_FALSE(m->Save(true, false));
+    Person.ExpectOpenFile("Save DataMod.pas As", std::vector<std::string>{Demo("Renamed.pas")});
+    EXPECT_TRUE(m->Save(true, false));
+    Person.Verify();
     EXPECT_EQ(m->GetFileName(), Demo("Renamed.pas"));
     EXPECT_TRUE(FileExists(Demo("Renamed.dfm")));
 }

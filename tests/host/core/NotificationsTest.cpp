@@ -1,6 +1,5 @@
 // The notifications the IDE sends for what the user does, in the order the README documents.
 #include "HostTestSupport.h"
-#include "vcl/Presenter.h"
 #include "win/Presenter.h"
 
 using namespace hosttest;
@@ -133,19 +132,13 @@ TEST_F(Notifications, ClosingAModifiedFileAsksAndCancelKeepsItOpen) {
     Watch(Demo("DataMod.pas"));
     Driver.Type("x");
     Log.clear();
-    {
-        TScriptedPresenter presenter;
-        presenter.ExpectMessageBox("Save changes to " + Demo("DataMod.pas") + "?", IDCANCEL);
-        EXPECT_FALSE(Driver.Close("DataMod.pas"));
-        presenter.Verify();
-    }
+    Person.ExpectMessageBox("Save changes to " + Demo("DataMod.pas") + "?", IDCANCEL);
+    EXPECT_FALSE(Driver.Close("DataMod.pas"));
+    Person.Verify();
     EXPECT_TRUE(Log.empty());
-    {
-        TScriptedPresenter presenter;
-        presenter.ExpectMessageBox("Save changes to *", IDNO);
-        EXPECT_TRUE(Driver.Close("DataMod.pas"));
-        presenter.Verify();
-    }
+    Person.ExpectMessageBox("Save changes to *", IDNO);
+    EXPECT_TRUE(Driver.Close("DataMod.pas"));
+    Person.Verify();
     EXPECT_EQ(Log, (TLog{"module Destroyed DataMod.pas", "oldmodule ncModuleDeleted DataMod.pas"}));
     EXPECT_EQ(qbrtest::ReadFile(Demo("DataMod.pas")).substr(0, 4), "unit");
 }

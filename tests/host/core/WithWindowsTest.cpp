@@ -9,7 +9,7 @@ using namespace hosttest;
 
 class WithWindows : public HostTest {
 protected:
-    THostWindows Windows{Ide};
+    WithWindows() : HostTest({.Windows = true}) {}
 };
 
 TEST_F(WithWindows, TypingAndSavingThroughTheEditorWindow) {
@@ -54,7 +54,7 @@ TEST_F(WithWindows, ChoosingAnEditorTabSelectsThatEditor) {
     Driver.OpenFile("DataMod.pas");
     Watch(Demo("Unit1.pas"));
     Watch(Demo("DataMod.pas"));
-    TEditWindow* window = Windows.Windows().TopEditWindow();
+    TEditWindow* window = UI().Windows().TopEditWindow();
     ASSERT_EQ(window->DocumentCount(), 2);
     window->ShowDocument(Ide.FindModule(Demo("Unit1.pas"))->SourceEditor());
     window->ShowDocument(Ide.FindModule(Demo("DataMod.pas"))->SourceEditor());
@@ -67,10 +67,10 @@ TEST_F(WithWindows, ChoosingAnEditorTabSelectsThatEditor) {
 }
 
 TEST_F(WithWindows, LettingTheMessageLoopRunUpdatesTheActionsWhenIdle) {
-    TToolBar* bar = Windows.ToolBar("StandardToolBar");
+    TToolBar* bar = UI().ToolBar("StandardToolBar");
     ASSERT_NE(bar, nullptr);
     auto* action = new TAction(bar->Owner());
-    action->SetActionList(Windows.ActionList());
+    action->SetActionList(UI().ActionList());
     bool available = false;
     action->OnUpdate = [&](TObject*) { action->SetEnabled(available); };
     auto* button = new TToolButton(bar->Owner());

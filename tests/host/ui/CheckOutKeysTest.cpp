@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 #include "ui/HostWindows.h"
 #include "ui/Keys.h"
 #include "win/Keyboard.h"
@@ -14,20 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CheckOutKeysTest : public qbrtest::PrefixTest {
+class CheckOutKeysTest : public qbrtest::IdeTest {
 protected:
-    CheckOutKeysTest() {
-        fs::copy(QBR_EXAMPLES_DIR "/DelphiDemo", Demo(), fs::copy_options::recursive);
-        UI = std::make_unique<THostWindows>(IDE);
-    }
-    ~CheckOutKeysTest() override {
-        IDE.Shutdown();
-        UI.reset();
-    }
-    std::string Demo() const { return Work() + "/DelphiDemo"; }
-    TScriptedPresenter Person;
-    THostIDE IDE;
-    std::unique_ptr<THostWindows> UI;
+    CheckOutKeysTest() : IdeTest({.Windows = true}) {}
 };
 
 enum class TAnswer { No, YesSame, YesDiffers };
@@ -49,19 +38,19 @@ TEST_F(CheckOutKeysTest, AConsumedKeyIsTypedOnlyWhenSentAgain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::string file = Demo() + "/Unit1.pas";
+        const std::string file = Demo("Unit1.pas");
         qbrtest::WriteFile(file, "unit Unit1;\nend.\n");
         fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
-        THostModule* unit = IDE.OpenFile(file);
+        THostModule* unit = Ide.OpenFile(file);
         ASSERT_NE(unit, nullptr);
         THostSourceEditor* buffer = unit->SourceEditor();
         ASSERT_TRUE(buffer->IsReadOnly());
-        const HWND edit = UI->EditControlOf(buffer);
+        const HWND edit = UI().EditControlOf(buffer);
         const TWindowProc old = GetWindowProc(edit);
         int seen = 0;
         SetWindowProc(edit, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (msg != CN_KEYDOWN || !IDE.TopBuffer() || !IDE.TopBuffer()->IsReadOnly())
+            if (msg != CN_KEYDOWN || !Ide.TopBuffer() || !Ide.TopBuffer()->IsReadOnly())
                 return CallWindowProc(old, h, msg, wp, lp);
             ++seen;
             BYTE state[256];
@@ -70,8 +59,8 @@ TEST_F(CheckOutKeysTest, AConsumedKeyIsTypedOnlyWhenSentAgain) {
             if (c.Answer == TAnswer::No) return CallWindowProc(old, h, msg, wp, lp);
             fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
             if (c.Answer == TAnswer::YesDiffers) qbrtest::WriteFile(file, "unit Controlled;\nend.\n");
-            IDE.ReloadModule(unit);
-            if (IDE.TopBuffer()->IsReadOnly()) return CallWindowProc(old, h, msg, wp, lp);
+            Ide.ReloadModule(unit);
+            if (Ide.TopBuffer()->IsReadOnly()) return CallWindowProc(old, h, msg, wp, lp);
             // The keyboard as it was at the keystroke, then released again.
             if (shift) state[VK_SHIFT] |= 0x80;
             SetKeyboardState(state);
@@ -87,7 +76,7 @@ TEST_F(CheckOutKeysTest, AConsumedKeyIsTypedOnlyWhenSentAgain) {
         EXPECT_EQ(buffer->Text(), c.TextAfterZ);
         EXPECT_EQ(buffer->IsReadOnly(), c.Answer == TAnswer::No);
         SetWindowProc(edit, old);
-        ASSERT_TRUE(IDE.CloseModule(unit, true));
+        ASSERT_TRUE(Ide.CloseModule(unit, true));
     }
 }
 

@@ -13,9 +13,8 @@ protected:
         qbrtest::WriteFile(Work() + "/Demo/Project1.dpr", "program Project1;");
         qbrtest::WriteFile(Work() + "/Demo/Unit1.pas", "unit Unit1;");
         qbrtest::WriteFile(Work() + "/Demo/Sub/Other.dpk", "package Other;");
-        std::filesystem::current_path(Work());
+        EnterWork();
     }
-    ~OpenProjectTest() override { std::filesystem::current_path("/"); }
 };
 
 struct TSeen {

@@ -53,10 +53,3 @@ void TTextDocument::DeleteLine() {
     FCursor = start;
     FModified = true;
 }
-
-UiTest::UiTest() {
-    Person.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
-    Windows = std::make_unique<TIdeWindows>(idkDelphi);
-}
-
-UiTest::~UiTest() { Windows.reset(); }

@@ -4,10 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 #include "ui/EditWindow.h"
 #include "ui/IdeWindows.h"
-#include "vcl/Presenter.h"
 
 // A plain text document with a cursor, as the core's buffers behave.
 class TTextDocument : public TEditorDocument {
@@ -35,11 +34,9 @@ private:
     size_t FCursor = 0;
 };
 
-// The IDE's windows with a scripted person in front of them.
-class UiTest : public qbrtest::PrefixTest {
+// The IDE's windows, without a sample project, with the fixture's person in front of them.
+class UiTest : public qbrtest::IdeTest {
 protected:
-    UiTest();
-    ~UiTest() override;
-    TScriptedPresenter Person;
-    std::unique_ptr<TIdeWindows> Windows;
+    UiTest() : IdeTest({.Sample = "", .Windows = true}) {}
+    TIdeWindows* const Windows = &UI().Windows();
 };

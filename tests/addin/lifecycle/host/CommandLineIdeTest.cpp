@@ -11,13 +11,13 @@
 #include <iterator>
 #include <string>
 
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 #include "win/Mutex.h"
 
 #if defined(QBR_IDE) && defined(QBR_SETUP)
 namespace {
 
-class CommandLineIdeTest : public qbrtest::PrefixTest {
+class CommandLineIdeTest : public qbrtest::IdeTest {
 protected:
     // Runs a command line (paths of the build and the test's folders only) and answers its exit
     // status; the output goes to Output().
@@ -55,8 +55,8 @@ TEST_F(CommandLineIdeTest, StartsQuestionedOrSwitchedOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qbrtest::WriteFile(Work() + "/script.qbr", c.script);
-        ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + Work() + "/script.qbr' '" + QBR_EXAMPLES +
-                      "/DelphiDemo/Project1.dpr'" + c.switches),
+        ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + Work() + "/script.qbr' '" + Demo("Project1.dpr") + "'" +
+                      c.switches),
                   0)
             << Output();
         const bool asked =
@@ -82,8 +82,8 @@ TEST_F(CommandLineIdeTest, TheMutexIsHeldWhileTheIdeRuns) {
         const std::string out = Work() + "/" + c.ide + ".txt";
         ASSERT_FALSE(MutexExists(c.mutex));
         // Commands come from the prompt one by one, so the IDE waits between them.
-        FILE* ide = popen((std::string("'") + QBR_IDE + "' --ide " + c.ide + " '" + QBR_EXAMPLES +
-                           "/DelphiDemo/Project1.dpr' > '" + out + "' 2>&1")
+        FILE* ide = popen((std::string("'") + QBR_IDE + "' --ide " + c.ide + " '" + Demo("Project1.dpr") + "' > '" + out +
+                           "' 2>&1")
                               .c_str(),
                           "w");
         ASSERT_NE(ide, nullptr);

@@ -3,14 +3,9 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-
 #include "Setup.h"
-#include "core/IDE.h"
 #include "rtl/Classes.h"
-#include "support/TestSupport.h"
-#include "vcl/Forms.h"
-#include "vcl/Presenter.h"
+#include "support/IdeFixture.h"
 #include "win/CommandLine.h"
 #include "win/Keyboard.h"
 #include "win/Mutex.h"
@@ -21,18 +16,14 @@ namespace {
 constexpr const char* Question = "Would you like to disable Quillbridge in this session?";
 const std::string OptionsKey = "\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Options";
 
-class HostLoadTest : public qbrtest::PrefixTest {
+class HostLoadTest : public qbrtest::IdeTest {
 protected:
     HostLoadTest() {
         TSetupOptions options;
         options.AddInPath = QBR_ADDIN_MODULE;
         RunSetup(options);
-        SetCommandLineArgs({"qbr-ide", std::string(QBR_EXAMPLES) + "/DelphiDemo/Project1.dpr"});
-        ResetKeyboard();
-        Application->ClearExceptions();
-        Presenter.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
+        SetCommandLineArgs({"qbr-ide", Demo("Project1.dpr")});
     }
-    ~HostLoadTest() override { ResetKeyboard(); }
 
     // Starts the IDE on the sample project, as qbr-ide does.
     void Start(THostIDE& ide) {
@@ -40,26 +31,11 @@ protected:
         EXPECT_TRUE(ide.LoadErrors().empty()) << ide.LoadErrors().front();
         ide.OpenProject(ParamStr(1));
     }
-
-    // Where text stands in the IDE's event log; -1 when it is not there.
-    static long EventIndex(const THostIDE& ide, const std::string& text) {
-        const auto& events = ide.Events();
-        auto it = std::find_if(events.begin(), events.end(), [&](const THostEvent& e) { return e.Text == text; });
-        return it == events.end() ? -1 : static_cast<long>(it - events.begin());
-    }
-
-    static std::vector<std::string> Exceptions() {
-        std::vector<std::string> out;
-        for (const auto& e : Application->Exceptions()) out.push_back(e.ClassName + ": " + e.Message);
-        return out;
-    }
-
-    TScriptedPresenter Presenter;
 };
 
 TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
     {
-        THostIDE ide;
+        THostIDE& ide = Ide;
         Start(ide);
         ASSERT_EQ(ide.AddIns().size(), 1u);
         ASSERT_EQ(ide.WizardCount(), 1);
@@ -77,8 +53,8 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
         ide.Shutdown();
         // The IDE drops whatever is left registered when it unloads: the add-in's own terminate
         // routine must have removed the wizard before that.
-        const long terminated = EventIndex(ide, "Terminate(" + name + ")");
-        const long removed = EventIndex(ide, "RemoveWizard(0)");
+        const long terminated = EventIndex("Terminate(" + name + ")");
+        const long removed = EventIndex("RemoveWizard(0)");
         EXPECT_NE(terminated, -1);
         EXPECT_GT(removed, terminated) << "the terminate routine removes the wizard";
         EXPECT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";
@@ -87,7 +63,7 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
         EXPECT_EQ(ide.OldNotifierCount(), 0);
         EXPECT_TRUE(ide.KeyBindings().empty());
     }
-    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
     TRegistry reg;
     TStringList values;
     if (reg.OpenKey(OptionsKey, false)) reg.GetValueNames(values);
@@ -98,7 +74,7 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
     Start(again);
     EXPECT_EQ(again.WizardCount(), 1);
     again.Shutdown();
-    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
 }
 
 TEST_F(HostLoadTest, EachKindOfIdeHasItsOwnMutex) {
@@ -111,14 +87,14 @@ TEST_F(HostLoadTest, EachKindOfIdeHasItsOwnMutex) {
 }
 
 TEST_F(HostLoadTest, QbrOffStartsNothingButTheSettingsAndAsksNothing) {
-    SetCommandLineArgs({"qbr-ide", "/QBROFF", std::string(QBR_EXAMPLES) + "/DelphiDemo/Project1.dpr"});
+    SetCommandLineArgs({"qbr-ide", "/QBROFF", Demo("Project1.dpr")});
     SetKeyDown(VK_SHIFT, true);
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(OptionsKey, true));
     reg.WriteInteger("ShowDisableMessage", 1);
     reg.CloseKey();
 
-    THostIDE ide;
+    THostIDE& ide = Ide;
     ide.LoadAddIns();
     ide.OpenProject(ParamStr(2));
     EXPECT_EQ(ide.WizardCount(), 1) << "the wizard stays registered until shutdown";
@@ -127,7 +103,7 @@ TEST_F(HostLoadTest, QbrOffStartsNothingButTheSettingsAndAsksNothing) {
     EXPECT_TRUE(ide.KeyBindings().empty());
     EXPECT_TRUE(MutexExists("QBRD6"));
     ide.Shutdown();
-    Presenter.Verify();
+    Person.Verify();
     ASSERT_TRUE(reg.OpenKey(OptionsKey, false));
     EXPECT_EQ(reg.ReadInteger("ShowDisableMessage"), 1) << "the settings survive the disabled run";
 }
@@ -158,14 +134,14 @@ TEST_F(HostLoadTest, TheStartUpQuestion) {
 
         UINT style = 0;
         std::string caption;
-        Presenter.ExpectMessageBox(Question, [&](const MSGBOXPARAMS& box) {
+        Person.ExpectMessageBox(Question, [&](const MSGBOXPARAMS& box) {
             style = box.dwStyle;
             caption = box.lpszCaption;
             return c.answer;
         });
         THostIDE ide;
         Start(ide);
-        Presenter.Verify();
+        Person.Verify();
         EXPECT_EQ(caption, "Quillbridge");
         EXPECT_EQ(style & MB_DEFMASK, c.defaultButton);
         EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), MB_ICONQUESTION | MB_YESNO);
@@ -174,7 +150,7 @@ TEST_F(HostLoadTest, TheStartUpQuestion) {
         ide.Shutdown();
         EXPECT_EQ(ide.WizardCount(), 0);
     }
-    EXPECT_TRUE(Exceptions().empty()) << Exceptions().front();
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "support/IdeFixture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Setup.h"
+#include "vcl/Forms.h"
+#include "win/CommandLine.h"
+#include "win/Keyboard.h"
+#include "win/Prefix.h"
+
+namespace fs = std::filesystem;
+
+namespace qbrtest {
+
+std::string ExamplesFolder() { return QBR_EXAMPLES_DIR; }
+
+std::vector<std::string> ExceptionReports() {
+    std::vector<std::string> out;
+    for (const auto& e : Application->Exceptions()) out.push_back(e.ClassName + ": " + e.Message);
+    return out;
+}
+
+long EventIndex(const THostIDE& ide, const std::string& text) {
+    const auto& events = ide.Events();
+    auto it = std::find_if(events.begin(), events.end(), [&](const THostEvent& e) { return e.Text == text; });
+    return it == events.end() ? -1 : static_cast<long>(it - events.begin());
+}
+
+namespace {
+
+std::string SampleCopy(const std::string& work, const std::string& sample) {
+    if (sample.empty()) return "";
+    const fs::path source = fs::path(ExamplesFolder()) / sample;
+    if (!fs::is_directory(source)) throw std::invalid_argument("no sample project " + source.string());
+    const std::string target = work + "/" + sample;
+    fs::copy(source, target, fs::copy_options::recursive);
+    return target;
+}
+
+std::string BesideTestBinary(const std::string& name) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) throw std::runtime_error("cannot find the running test binary");
+    return (exe.parent_path() / name).string();
+}
+
+}  // namespace
+
+IdeTest::IdeTest(TIdeTestOptions options)
+    : Ide(options.Kind), Driver(Ide, options.Sample.empty() ? Work() : Work() + "/" + options.Sample) {
+    Person.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
+    FSampleFolder = SampleCopy(Work(), options.Sample);
+    // What a test's earlier neighbours in the process left must not leak into this one.
+    Application->ClearExceptions();
+    ResetKeyboard();
+    // The add-in finds the IDE through these before any add-in is loaded by the IDE itself.
+    BorlandIDEServices = Ide.Services();
+    ToolServices = Ide.ToolServicesObject();
+    if (options.Windows) AttachWindows();
+}
+
+IdeTest::~IdeTest() {
+    // Closing the modules still needs the windows; the windows go before the IDE's own objects.
+    ShutdownIde();
+    FUI.reset();
+    ResetKeyboard();
+    SetCommandLineArgs({});
+    if (!FOldFolder.empty()) {
+        std::error_code ec;
+        fs::current_path(FOldFolder, ec);
+    }
+}
+
+void IdeTest::ShutdownIde() {
+    try {
+        Ide.Shutdown();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the IDE's shutdown failed: " << e.what();
+    }
+}
+
+THostWindows& IdeTest::AttachWindows() {
+    if (!FUI) FUI = std::make_unique<THostWindows>(Ide);
+    return *FUI;
+}
+
+THostWindows& IdeTest::UI() const {
+    if (!FUI) throw std::logic_error("the test's IDE has no windows (AttachWindows)");
+    return *FUI;
+}
+
+std::string IdeTest::InstallLocalScc(bool makeDefault) {
+    TSetupOptions options;
+    options.LocalSccPath = BesideTestBinary("liblocalscc.so");
+    options.MakeDefault = makeDefault;
+    RunSetup(options);
+    const std::string repository = EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo";
+    fs::create_directories(fs::path(repository).parent_path());
+    return repository;
+}
+
+void IdeTest::EnterWork() {
+    if (FOldFolder.empty()) {
+        // An earlier test in the process may have left the current folder removed.
+        std::error_code ec;
+        const fs::path current = fs::current_path(ec);
+        FOldFolder = ec ? "/" : current.string();
+    }
+    fs::current_path(Work());
+}
+
+}  // namespace qbrtest
