@@ -1,7 +1,6 @@
 #pragma once
-// What the tests of the IDE access layer share: a fresh prefix with a copy of the sample projects,
-// the reference IDE with its driver set into BorlandIDEServices as it is for a loaded add-in, and
-// a scripted person who fails the test at anything unexpected.
+// What the tests of the IDE access layer share: the IDE fixture on a copy of all the samples, and
+// a spy between the add-in and the IDE's services.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Driver.h"
-#include "core/IDE.h"
 #include "ota/ToolsAPI.h"
-#include "support/TestSupport.h"
+#include "support/IdeFixture.h"
 #include "vcl/Forms.h"
-#include "vcl/Presenter.h"
 
 namespace idetest {
 
@@ -79,24 +75,24 @@ private:
     IInterface* FIDE;
 };
 
-// A fresh prefix whose work folder holds a copy of examples/, an IDE of the kind with its driver.
-class IdeTest : public qbrtest::PrefixTest {
+// The IDE fixture with every sample of examples/ copied into the work folder (so the driver names
+// files as "DelphiDemo/Unit1.pas"), and a spy the add-in can be made to reach the IDE through.
+class IdeTest : public qbrtest::IdeTest {
 protected:
-    explicit IdeTest(THostIDEKind kind = ikDelphi) : Ide(kind) {
-        std::filesystem::copy(QBR_EXAMPLES_DIR, Work() + "/examples", std::filesystem::copy_options::recursive);
-        Person.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
-        BorlandIDEServices = Ide.Services();
-        Application->ClearExceptions();
+    explicit IdeTest(THostIDEKind kind = ikDelphi) : qbrtest::IdeTest(Options(kind)) {
+        std::filesystem::copy(qbrtest::ExamplesFolder(), Work(), std::filesystem::copy_options::recursive);
         // Reports stay in Application->Exceptions() for the test to look at.
         Application->OnException = [](TObject*, const std::exception&) {};
     }
     ~IdeTest() override {
+        // The spy goes with this object: the IDE closes first, while it is still there.
+        ShutdownIde();
         BorlandIDEServices = nullptr;
         Application->OnException = nullptr;
     }
 
     // A sample file by its path below examples/ ("DelphiDemo/Unit1.pas").
-    std::string Sample(const std::string& name) const { return Work() + "/examples/" + name; }
+    std::string Sample(const std::string& name) const { return Work() + "/" + name; }
     // From now on the add-in reaches the IDE through a spy.
     TSpyServices& Spy() {
         if (!FSpy) {
@@ -105,18 +101,15 @@ protected:
         }
         return *FSpy;
     }
-    // The exception reports of the IDE application, as "Class: message".
-    std::vector<std::string> Reports() const {
-        std::vector<std::string> out;
-        for (const auto& r : Application->Exceptions()) out.push_back(r.ClassName + ": " + r.Message);
-        return out;
-    }
-
-    TScriptedPresenter Person;
-    THostIDE Ide;
-    TIDEDriver Driver{Ide, Work() + "/examples"};
+    static std::vector<std::string> Reports() { return qbrtest::ExceptionReports(); }
 
 private:
+    static qbrtest::TIdeTestOptions Options(THostIDEKind kind) {
+        qbrtest::TIdeTestOptions options;
+        options.Sample = "";
+        options.Kind = kind;
+        return options;
+    }
     TComPtr<TSpyServices> FSpy;
 };
 
