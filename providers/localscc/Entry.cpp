@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "ApiStrings.h"
 #include "LocalScc.h"
 #include "ProjPathDialog.h"
+#include "sccapi/SccStrings.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ SCC_EXPORT SCCRTN SccInitialize(void** context, HWND, const char*, char* sccName
     } catch (...) {
         return SCC_E_INITIALIZEFAILED;
     }
-    CopyOut(sccName, SCC_NAME_LEN + 1, kLocalSccName);
-    CopyOut(auxPathLabel, SCC_AUXLABEL_LEN + 1, kLocalSccAuxLabel);
+    SccWriteText(sccName, SCC_NAME_LEN, kLocalSccName, TSccFit::Cut);
+    SccWriteText(auxPathLabel, SCC_AUXLABEL_LEN, kLocalSccAuxLabel, TSccFit::Cut);
     if (sccCaps)
         *sccCaps = SCC_CAP_REMOVE | SCC_CAP_RENAME | SCC_CAP_DIFF | SCC_CAP_HISTORY | SCC_CAP_PROPERTIES |
                    SCC_CAP_RUNSCC | SCC_CAP_GETCOMMANDOPTIONS | SCC_CAP_QUERYINFO | SCC_CAP_GETEVENTS | SCC_CAP_GETPROJPATH |

@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "AddFromSccDialog.h"
-#include "ApiStrings.h"
 #include "Diff.h"
 #include "Sha1.h"
+#include "sccapi/SccStrings.h"
 #include "win/Prefix.h"
 
 namespace fs = std::filesystem;
@@ -205,21 +205,21 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
     if (FRepo) return SCC_E_PROJECTALREADYOPEN;
     FTextOut = textOut;
     std::string userName, project, folder, aux, note;
-    if (!user || !InString(user, SCC_USER_LEN, userName))
+    if (!user || !SccReadText(user, SCC_USER_LEN, TSccFit::Refuse, userName))
         return Error(SCC_E_INVALIDUSER, "The user name is missing or longer than 31 characters.");
     userName = Trim(userName);
     if (userName.empty()) userName = LoginName().substr(0, SCC_USER_LEN);
     for (unsigned char c : userName)
         if (c < 0x20) return Error(SCC_E_INVALIDUSER, "The user name holds control characters.");
-    if (!InString(projName, SCC_MAX_PATH, project) || (project = NormalProjectPath(project)).empty() ||
-        project.size() > SCC_MAX_PATH)
+    if (!SccReadText(projName, SCC_MAX_PATH, TSccFit::Refuse, project) ||
+        (project = NormalProjectPath(project)).empty() || project.size() > SCC_MAX_PATH)
         return Error(SCC_E_PROJSYNTAXERR, "The project name must be a path like \"$/Project1\" of at most 260 "
                                           "characters.");
-    if (!InString(localPath, SCC_MAX_PATH, folder) || folder.empty() || folder[0] != '/')
+    if (!SccReadText(localPath, SCC_MAX_PATH, TSccFit::Refuse, folder) || folder.empty() || folder[0] != '/')
         return Error(SCC_E_INVALIDFILEPATH, "The local folder must be an absolute path of at most 260 characters.");
-    if (!auxPath || !InString(auxPath, SCC_PRJPATH_LEN, aux))
+    if (!auxPath || !SccReadText(auxPath, SCC_PRJPATH_LEN, TSccFit::Refuse, aux))
         return Error(SCC_E_INVALIDFILEPATH, "The repository path is longer than 300 characters.");
-    if (!InString(comment, kLocalSccCommentLen, note))
+    if (!SccReadText(comment, kLocalSccCommentLen, TSccFit::Refuse, note))
         return Error(SCC_E_OPNOTPERFORMED, "The project comment is too long.");
     if (aux.empty()) aux = DefaultRepositoryFile();
     if (aux[0] != '/')
@@ -255,8 +255,8 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
     FFolder = folder;
     FUser = userName;
     StartEvents();
-    CopyOut(user, SCC_USER_LEN + 1, FUser);
-    CopyOut(auxPath, SCC_PRJPATH_LEN + 1, aux);
+    SccWriteText(user, SCC_USER_LEN, FUser, TSccFit::Cut);
+    SccWriteText(auxPath, SCC_PRJPATH_LEN, aux, TSccFit::Cut);
     return SCC_OK;
 }
 
@@ -419,7 +419,7 @@ SCCRTN TLocalSccContext::Checkout(SccLong n, const char** names, const char* com
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     std::string note;
-    if (!InString(comment, kLocalSccCommentLen, note))
+    if (!SccReadText(comment, kLocalSccCommentLen, TSccFit::Refuse, note))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     const bool overwrite = options && options->OverwriteModified;
     SCCRTN result = SCC_OK;
@@ -537,7 +537,7 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     std::string note;
-    if (!InString(comment, kLocalSccCommentLen, note))
+    if (!SccReadText(comment, kLocalSccCommentLen, TSccFit::Refuse, note))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     const bool keep = (flags & SCC_KEEP_CHECKEDOUT) != 0;
     SCCRTN result = SCC_OK;
@@ -741,7 +741,7 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     std::string note;
-    if (!InString(comment, kLocalSccCommentLen, note))
+    if (!SccReadText(comment, kLocalSccCommentLen, TSccFit::Refuse, note))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     SCCRTN result = SCC_OK;
     auto fail = [&result](SCCRTN r) {
@@ -833,7 +833,7 @@ SCCRTN TLocalSccContext::Remove(SccLong n, const char** names, const char* comme
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     std::string note;
-    if (!InString(comment, kLocalSccCommentLen, note))
+    if (!SccReadText(comment, kLocalSccCommentLen, TSccFit::Refuse, note))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     SCCRTN result = SCC_OK;
     auto fail = [&result](SCCRTN r) {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "ApiStrings.h"
 #include "DialogForm.h"
+#include "sccapi/SccStrings.h"
 #include "vcl/Forms.h"
 #include "vcl/Presenter.h"
 #include "vcl/StdCtrls.h"
@@ -196,22 +196,23 @@ SCCRTN RunProjPathDialog(TLocalSccContext& ctx, HWND owner, char* user, char* pr
                          char* auxProjPath, BOOL allowChangePath, BOOL* isNew) {
     if (!user || !projName || !localPath || !auxProjPath) return SCC_E_NONSPECIFICERROR;
     std::string userName, proposed, folder, aux;
-    if (!InString(user, SCC_USER_LEN, userName))
+    if (!SccReadText(user, SCC_USER_LEN, TSccFit::Refuse, userName))
         return ctx.Error(SCC_E_INVALIDUSER, "The user name is longer than 31 characters.");
-    if (!InString(projName, kProjNameMax, proposed))
+    if (!SccReadText(projName, kProjNameMax, TSccFit::Refuse, proposed))
         return ctx.Error(SCC_E_PROJSYNTAXERR, "The project name is longer than 260 characters.");
-    if (!InString(localPath, SCC_MAX_PATH, folder))
+    if (!SccReadText(localPath, SCC_MAX_PATH, TSccFit::Refuse, folder))
         return ctx.Error(SCC_E_INVALIDFILEPATH, "The local path is longer than 260 characters.");
     // The aux path is an out parameter, but a caller may pass the last one used.
-    if (!InString(auxProjPath, SCC_PRJPATH_LEN, aux) || aux.empty() || aux[0] != '/') aux = DefaultRepositoryFile();
+    if (!SccReadText(auxProjPath, SCC_PRJPATH_LEN, TSccFit::Refuse, aux) || aux.empty() || aux[0] != '/')
+        aux = DefaultRepositoryFile();
     if (folder.empty() && allowChangePath) folder = fs::current_path().string();
     const bool mayCreate = isNew && *isNew;
     TProjPathForm dialog(owner, mayCreate, allowChangePath != 0, aux, NormalProjectPath(proposed), folder);
     if (!dialog.Run()) return SCC_I_OPERATIONCANCELED;
-    if (userName.empty()) CopyOut(user, SCC_USER_LEN + 1, LoginName().substr(0, SCC_USER_LEN));
-    CopyOut(projName, kProjNameMax + 1, dialog.Project);
-    CopyOut(auxProjPath, SCC_PRJPATH_LEN + 1, dialog.RepoFile);
-    if (allowChangePath) CopyOut(localPath, SCC_MAX_PATH + 1, dialog.Folder);
+    if (userName.empty()) SccWriteText(user, SCC_USER_LEN, LoginName(), TSccFit::Cut);
+    SccWriteText(projName, kProjNameMax, dialog.Project, TSccFit::Cut);
+    SccWriteText(auxProjPath, SCC_PRJPATH_LEN, dialog.RepoFile, TSccFit::Cut);
+    if (allowChangePath) SccWriteText(localPath, SCC_MAX_PATH, dialog.Folder, TSccFit::Cut);
     if (isNew) *isNew = dialog.Created ? TRUE : FALSE;
     if (dialog.Created) ctx.Info("Created the project " + dialog.Project + " in " + dialog.RepoFile + ".");
     return SCC_OK;

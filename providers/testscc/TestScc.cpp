@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sccapi/SccStrings.h"
 #include "testscc/TestSccControl.h"
 
 namespace fs = std::filesystem;
@@ -77,21 +78,6 @@ std::string WithoutSpace(const std::string& s) {
     for (char c : s)
         if (!std::isspace(static_cast<unsigned char>(c))) out += c;
     return out;
-}
-
-// Copies text into an IDE buffer of len + 1 characters, cut to fit.
-void CopyOut(char* buffer, const std::string& text, int len) {
-    if (!buffer) return;
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(len));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
-
-std::string Text(const char* s) { return s ? std::string(s) : std::string(); }
-
-// Reads an in/out IDE buffer, never past len characters.
-std::string TextIn(const char* s, int len) {
-    return s ? std::string(s, ::strnlen(s, static_cast<std::size_t>(len))) : std::string();
 }
 
 bool InFolder(const std::string& file, const std::string& folder, bool recursive) {
@@ -281,7 +267,7 @@ public:
                       char* auxLabel, SccLong* checkoutCommentLen, SccLong* commentLen) {
         TestSccCall& call = Begin("SccInitialize", nullptr);
         call.Window = hWnd;
-        call.CallerName = Text(callerName);
+        call.CallerName = SccText(callerName);
         TestSccStep step = Pop(call.Entry);
         if (!context || !sccName || !caps || !auxLabel || !checkoutCommentLen || !commentLen) {
             Violation(call, "an output argument is missing");
@@ -295,8 +281,8 @@ public:
         call.ContextId = ctx->Id;
         *context = ctx.get();
         FContexts[ctx.get()] = std::move(ctx);
-        CopyOut(sccName, FProviderName, SCC_NAME_LEN);
-        CopyOut(auxLabel, FAuxLabel, SCC_AUXLABEL_LEN);
+        SccWriteText(sccName, SCC_NAME_LEN, FProviderName, TSccFit::Cut);
+        SccWriteText(auxLabel, SCC_AUXLABEL_LEN, FAuxLabel, TSccFit::Cut);
         *caps = FCaps;
         *checkoutCommentLen = FCheckoutCommentLen;
         *commentLen = FCommentLen;
@@ -318,12 +304,12 @@ public:
                        char* auxPath, const char* comment, SccTextOutProc textOut, SccLong flags) {
         TestSccCall& call = Begin("SccOpenProject", context);
         call.Window = hWnd;
-        call.User = TextIn(user, SCC_USER_LEN);
-        call.ProjectName = Text(projName);
-        call.LocalPath = Text(localPath);
-        call.AuxPath = TextIn(auxPath, SCC_PRJPATH_LEN);
+        call.User = SccReadText(user, SCC_USER_LEN);
+        call.ProjectName = SccText(projName);
+        call.LocalPath = SccText(localPath);
+        call.AuxPath = SccReadText(auxPath, SCC_PRJPATH_LEN);
         call.HasComment = comment != nullptr;
-        call.Comment = Text(comment);
+        call.Comment = SccText(comment);
         call.HasTextOut = textOut != nullptr;
         call.Flags = flags;
         Context* ctx = Find(call, context);
@@ -345,8 +331,8 @@ public:
                 p->second.AuxPath = call.AuxPath.empty() ? DefaultAuxPath(call.ProjectName) : call.AuxPath;
             }
             std::string who = call.User.empty() ? FDefaultUser : call.User;
-            CopyOut(user, who, SCC_USER_LEN);
-            if (call.AuxPath.empty()) CopyOut(auxPath, p->second.AuxPath, SCC_PRJPATH_LEN);
+            SccWriteText(user, SCC_USER_LEN, who, TSccFit::Cut);
+            if (call.AuxPath.empty()) SccWriteText(auxPath, SCC_PRJPATH_LEN, p->second.AuxPath, TSccFit::Cut);
             ctx->Open = true;
             ctx->ProjectName = call.ProjectName;
             ctx->LocalPath = call.LocalPath;
@@ -376,10 +362,10 @@ public:
                        BOOL allowChangePath, BOOL* isNew) {
         TestSccCall& call = Begin("SccGetProjPath", context);
         call.Window = hWnd;
-        call.User = TextIn(user, SCC_USER_LEN);
-        call.ProjectName = TextIn(projName, SCC_PRJPATH_LEN);
-        call.LocalPath = TextIn(localPath, SCC_MAX_PATH);
-        call.AuxPath = TextIn(auxPath, SCC_PRJPATH_LEN);
+        call.User = SccReadText(user, SCC_USER_LEN);
+        call.ProjectName = SccReadText(projName, SCC_PRJPATH_LEN);
+        call.LocalPath = SccReadText(localPath, SCC_MAX_PATH);
+        call.AuxPath = SccReadText(auxPath, SCC_PRJPATH_LEN);
         call.AllowChangePath = allowChangePath != 0;
         call.NewIn = isNew && *isNew;
         Context* ctx = Find(call, context);
@@ -400,10 +386,11 @@ public:
                     AddProject(name, answer.AuxPath.empty() ? DefaultAuxPath(name) : answer.AuxPath);
             }
             std::string aux = !answer.AuxPath.empty() ? answer.AuxPath : ProjectAuxPath(name);
-            CopyOut(user, who, SCC_USER_LEN);
-            CopyOut(projName, name, SCC_PRJPATH_LEN);
-            if (allowChangePath && !answer.LocalPath.empty()) CopyOut(localPath, answer.LocalPath, SCC_MAX_PATH);
-            CopyOut(auxPath, aux, SCC_PRJPATH_LEN);
+            SccWriteText(user, SCC_USER_LEN, who, TSccFit::Cut);
+            SccWriteText(projName, SCC_PRJPATH_LEN, name, TSccFit::Cut);
+            if (allowChangePath && !answer.LocalPath.empty())
+                SccWriteText(localPath, SCC_MAX_PATH, answer.LocalPath, TSccFit::Cut);
+            SccWriteText(auxPath, SCC_PRJPATH_LEN, aux, TSccFit::Cut);
             *isNew = answer.Created ? TRUE : FALSE;
             return SCC_OK;
         });
@@ -520,7 +507,7 @@ public:
     SCCRTN Rename(void* context, HWND hWnd, const char* oldName, const char* newName) {
         TestSccCall& call = Begin("SccRename", context);
         call.Window = hWnd;
-        call.Files = {Text(oldName), Text(newName)};
+        call.Files = {SccText(oldName), SccText(newName)};
         TestSccStep step;
         Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
@@ -562,7 +549,7 @@ public:
     SCCRTN Properties(void* context, HWND hWnd, const char* fileName) {
         TestSccCall& call = Begin("SccProperties", context);
         call.Window = hWnd;
-        call.Files = {Text(fileName)};
+        call.Files = {SccText(fileName)};
         TestSccStep step;
         Context* ctx = FindOpen(call, context, step);
         if (!ctx) return Finish(call, call.Result);
@@ -635,7 +622,7 @@ public:
         Context* ctx = Find(call, context);
         if (!ctx) return Finish(call, SCC_E_UNKNOWNERROR);
         TestSccStep step = Pop(call.Entry);
-        CopyOut(fileName, "", SCC_MAX_PATH);
+        SccWriteText(fileName, SCC_MAX_PATH, "", TSccFit::Cut);
         if (status) *status = 0;
         if (eventsRemaining) *eventsRemaining = 0;
         return Finish(call, step.Result.value_or(SCC_OK));
@@ -788,7 +775,7 @@ private:
         } else {
             for (SccLong i = 0; i < n; ++i) {
                 if (!names[i]) Violation(call, "a missing file name");
-                call.Files.push_back(Text(names[i]));
+                call.Files.push_back(SccText(names[i]));
             }
         }
         auto c = FContexts.find(context);
@@ -808,7 +795,7 @@ private:
 
     static void SetComment(TestSccCall& call, const char* comment) {
         call.HasComment = comment != nullptr;
-        call.Comment = Text(comment);
+        call.Comment = SccText(comment);
     }
 
     SCCRTN Finish(TestSccCall& call, SCCRTN result) {
