@@ -205,8 +205,8 @@ bool TSccContext::OpenProject(std::string& user, const std::string& projectName,
 }
 
 void TSccContext::CloseProject() {
-    CheckSccResult(Call(FProvider->SccCloseProject(), FHandle));
-    FProjectOpen = false;
+    // -15 is not raised, but it is no success either: the project is still open.
+    if (CheckSccResult(Call(FProvider->SccCloseProject(), FHandle)) >= 0) FProjectOpen = false;
 }
 
 bool TSccContext::CallGetProjPath(TSccTextBuffer& user, TSccTextBuffer& projectName, TSccTextBuffer& localPath,
