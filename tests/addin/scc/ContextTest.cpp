@@ -13,6 +13,18 @@ using scctest::OnlyCall;
 using scctest::ProjectName;
 using scctest::SccTest;
 
+// The context's programming errors are reported from its own unit and line.
+void ExpectAssertion(const std::function<void()>& run, const std::string& text, int line) {
+    try {
+        run();
+        ADD_FAILURE() << "nothing raised";
+    } catch (const EAssertionFailed& e) {
+        EXPECT_EQ(e.Text(), text);
+        EXPECT_EQ(e.Unit(), "SccContext");
+        EXPECT_EQ(e.Line(), line);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Initialization and shutdown
 
@@ -157,14 +169,8 @@ TEST_F(SccTest, OpenProjectAnswersFalseForAResultOtherThanZero) {
 TEST_F(SccTest, OpeningASecondProjectIsAProgrammingError) {
     auto context = OpenedContext();
     std::string user;
-    try {
-        context->OpenProject(user, ProjectName, "", Work(), "", false);
-        ADD_FAILURE() << "opened twice";
-    } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Text(), "Trying to open a project before closing previous project");
-        EXPECT_EQ(e.Unit(), "SccContext");
-        EXPECT_EQ(e.Line(), 352);
-    }
+    ExpectAssertion([&] { context->OpenProject(user, ProjectName, "", Work(), "", false); },
+                    "Trying to open a project before closing previous project", 352);
     EXPECT_TRUE(Ctl().CallsOf("SccOpenProject").empty());
     EXPECT_TRUE(context->ProjectOpen());
 }
@@ -763,14 +769,7 @@ TEST_F(SccTest, PopulateListWithoutProviderSupportChangesNothing) {
 TEST_F(SccTest, PopulateListNeedsAnEvent) {
     auto context = OpenedContext();
     TIntegerArray statuses;
-    try {
-        context->PopulateList(0, {}, statuses, nullptr, nullptr);
-        ADD_FAILURE() << "nothing raised";
-    } catch (const EAssertionFailed& e) {
-        EXPECT_EQ(e.Text(), "Assertion failure");
-        EXPECT_EQ(e.Unit(), "SccContext");
-        EXPECT_EQ(e.Line(), 513);
-    }
+    ExpectAssertion([&] { context->PopulateList(0, {}, statuses, nullptr, nullptr); }, "Assertion failure", 513);
     EXPECT_TRUE(Ctl().CallsOf("SccPopulateList").empty());
 }
 
