@@ -133,7 +133,9 @@ void TPersistentConfig::LoadProperties() {
             if (IsOrdinalKind(prop.Kind)) {
                 int32_t value;
                 if (FRegistry->ValueExists(prop.Name))
-                    value = FRegistry->ReadInteger(prop.Name);
+                    // Any non-zero number is true, as ReadBool reads it.
+                    value = prop.EnumType == &BooleanInfo() ? FRegistry->ReadBool(prop.Name)
+                                                             : FRegistry->ReadInteger(prop.Name);
                 else
                     value = prop.HasDefault ? static_cast<int32_t>(prop.Default) : 0;
                 SetOrdProp(this, prop, value);

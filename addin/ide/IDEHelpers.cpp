@@ -40,6 +40,22 @@ TComPtr<I> FirstEditorAs(IOTAModule* module) {
     return nullptr;
 }
 
+// The first open module that offers I, in the IDE's order.
+template <class I>
+TComPtr<I> FirstModuleAs() {
+    TComPtr<IOTAModuleServices> services = TIDE::ModuleServices();
+    if (!services) return nullptr;
+    TComPtr<I> out;
+    for (int i = 0; i < services->GetModuleCount(); ++i)
+        if (services->GetModule(i).Supports(out)) return out;
+    return nullptr;
+}
+
+bool IsSourceEditorWithoutViews(const TComPtr<IOTAEditor>& editor) {
+    TComPtr<IOTASourceEditor> source;
+    return editor.Supports(source) && source->GetEditViewCount() == 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -74,14 +90,7 @@ std::string TIDEHelper::GetTopBufferFileName() {
     return buffer ? buffer->GetFileName() : "";
 }
 
-TComPtr<IOTAProjectGroup> TIDEHelper::GetProjectGroup() {
-    TComPtr<IOTAModuleServices> services = TIDE::ModuleServices();
-    if (!services) return nullptr;
-    TComPtr<IOTAProjectGroup> group;
-    for (int i = 0; i < services->GetModuleCount(); ++i)
-        if (services->GetModule(i).Supports(group)) return group;
-    return nullptr;
-}
+TComPtr<IOTAProjectGroup> TIDEHelper::GetProjectGroup() { return FirstModuleAs<IOTAProjectGroup>(); }
 
 TComPtr<IOTAProject> TIDEHelper::GetCurrentProject() {
     if (TComPtr<IOTAProjectGroup> group = GetProjectGroup()) {
@@ -91,12 +100,7 @@ TComPtr<IOTAProject> TIDEHelper::GetCurrentProject() {
             // the IDE's group at times cannot name its active project; the open projects can
         }
     }
-    TComPtr<IOTAModuleServices> services = TIDE::ModuleServices();
-    if (!services) return nullptr;
-    TComPtr<IOTAProject> project;
-    for (int i = 0; i < services->GetModuleCount(); ++i)
-        if (services->GetModule(i).Supports(project)) return project;
-    return nullptr;
+    return FirstModuleAs<IOTAProject>();
 }
 
 std::string TIDEHelper::GetCurrentProjectFileName() { return FileNameOf(GetCurrentProject()); }
@@ -170,15 +174,6 @@ TComPtr<IOTAModule> TIDEHelper::GetModuleOwner(IOTAModule* module, int index) {
 
 TCustomForm* TIDEHelper::FindTypeLibEditForm() { return Screen ? Screen->FindForm(TypeLibEditFormClass) : nullptr; }
 
-namespace {
-
-bool IsSourceEditorWithoutViews(const TComPtr<IOTAEditor>& editor) {
-    TComPtr<IOTASourceEditor> source;
-    return editor.Supports(source) && source->GetEditViewCount() == 0;
-}
-
-}  // namespace
-
 void TIDEHelper::ShowFileEditor(const std::string& fileName, bool onlyIfViewed) {
     TComPtr<IOTAEditor> editor = FindFileEditor(fileName);
     if (!editor) return;
@@ -236,9 +231,10 @@ void TIDEHelper::ReloadTypeLibModule(IOTAModule* typeLibModule) {
     TCustomForm* form = FindTypeLibEditForm();
     const bool formVisible = form != nullptr && form->Visible();
     const std::string libraryFile = typeLibModule->GetFileName();
+    // Without the file actions the library could not be opened again: better not closed at all.
     TComPtr<IOTAActionServices> actions = TIDE::ActionServices();
-    typeLibModule->CloseModule(true);
     if (!actions) return;
+    typeLibModule->CloseModule(true);
     actions->OpenFile(libraryFile);
     if (sourceFile.empty()) return;
     actions->OpenFile(sourceFile);

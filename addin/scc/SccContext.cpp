@@ -146,8 +146,13 @@ TSccContext::~TSccContext() {
 void TSccContext::Initialize() {
     TSccTextBuffer name(SCC_NAME_LEN);
     TSccTextBuffer label(SCC_AUXLABEL_LEN);
-    CheckSccResult(Call(FProvider->SccInitialize(), &FHandle, FParentWindow, CallerName, name.Data(), &FCaps,
-                        label.Data(), &FCheckoutCommentLen, &FCommentLen));
+    const SCCRTN result = Call(FProvider->SccInitialize(), &FHandle, FParentWindow, CallerName, name.Data(), &FCaps,
+                               label.Data(), &FCheckoutCommentLen, &FCommentLen);
+    // Not even -15 lets a context go on that did not come up.
+    if (result < 0) {
+        Uninitialize();
+        throw ESccError(result);
+    }
     try {
         SccGetVersionProc getVersion = FProvider->SccGetVersion();
         FVersion = getVersion ? getVersion() : 0;
@@ -200,8 +205,8 @@ bool TSccContext::OpenProject(std::string& user, const std::string& projectName,
 }
 
 void TSccContext::CloseProject() {
-    CheckSccResult(Call(FProvider->SccCloseProject(), FHandle));
-    FProjectOpen = false;
+    // -15 is not raised, but it is no success either: the project is still open.
+    if (CheckSccResult(Call(FProvider->SccCloseProject(), FHandle)) >= 0) FProjectOpen = false;
 }
 
 bool TSccContext::CallGetProjPath(TSccTextBuffer& user, TSccTextBuffer& projectName, TSccTextBuffer& localPath,

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -162,15 +164,31 @@ std::vector<const TLine*> Keys(const TProfile& p, const std::string& section) {
 
 bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-bool ValidSection(const std::string& s) {
-    std::string t = TrimBlanks(s);
-    return !t.empty() && !HasBreak(s) && t.find(']') == std::string::npos;
+}  // namespace
+
+std::string IniWriteRefusal(const char* section, const char* key, const char* value, const std::string& fileName) {
+    const std::string to = " to " + fileName + ": ";
+    if (section) {
+        const std::string t = TrimBlanks(section);
+        if (t.empty()) return "Cannot write a section without a name to " + fileName;
+        if (HasBreak(section)) return "Cannot write section \"" + std::string(section) + "\"" + to + "a section may not hold a line break";
+        if (t.find(']') != std::string::npos)
+            return "Cannot write section \"" + std::string(section) + "\"" + to + "a section may not hold \"]\"";
+    }
+    if (key) {
+        const std::string t = TrimBlanks(key);
+        const std::string named = "Cannot write key \"" + std::string(key) + "\"" + to;
+        if (t.empty()) return "Cannot write a key without a name to " + fileName;
+        if (HasBreak(key)) return named + "a key may not hold a line break";
+        if (t.find('=') != std::string::npos) return named + "a key may not hold \"=\"";
+        if (t[0] == ';' || t[0] == '[') return named + "a key may not start with \";\" or \"[\"";
+        if (value && HasBreak(value))
+            return "Cannot write the value of key \"" + std::string(key) + "\"" + to + "a value may not hold a line break";
+    }
+    return "";
 }
 
-bool ValidKey(const std::string& k) {
-    std::string t = TrimBlanks(k);
-    return !t.empty() && !HasBreak(k) && t.find('=') == std::string::npos && t[0] != '[' && t[0] != ';';
-}
+namespace {
 
 std::string Serialize(const TProfile& p) {
     std::string out = p.Bom;
@@ -297,12 +315,51 @@ bool ReplaceFile(const std::string& target, const std::string& data, const struc
     return ok;
 }
 
-// Serialises the read-modify-write of one file among processes and threads.
+// The canonical name of a file that may not exist yet: its folder resolved, links and all.
+std::string CanonicalFileName(const std::string& fileName) {
+    if (char* real = realpath(fileName.c_str(), nullptr)) {
+        std::string out = real;
+        std::free(real);
+        return out;
+    }
+    std::string folder = ExtractFilePath(fileName);
+    if (folder.empty()) folder = ".";
+    if (char* real = realpath(folder.c_str(), nullptr)) {
+        std::string out = std::string(real) + "/" + ExtractFileName(fileName);
+        std::free(real);
+        return out;
+    }
+    return fileName;
+}
+
+// One folder of lock files per user, outside every project and every prefix, so writers of one
+// file meet there whatever their environment. A folder that is not the user's own is refused.
+bool LockFolder(std::string& folder, int& error) {
+    folder = "/tmp/quillbridge-ini-locks-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = errno;
+        return false;
+    }
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        error = EACCES;
+        return false;
+    }
+    return true;
+}
+
+// Serialises the read-modify-write of one file among processes and threads. The lock file is
+// named by a hash of the file's canonical name and stays empty; the lock goes with its holder.
 class TFileLock {
 public:
     explicit TFileLock(const std::string& target) {
-        std::string lock = ExtractFilePath(target) + "." + ExtractFileName(target) + ".lock";
-        FFd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        std::string folder;
+        if (!LockFolder(folder, FError)) return;
+        uint64_t hash = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char c : CanonicalFileName(target)) hash = (hash ^ c) * 1099511628211ull;
+        char name[32];
+        std::snprintf(name, sizeof name, "/%016llx.lock", static_cast<unsigned long long>(hash));
+        FFd = open((folder + name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (FFd < 0) {
             FError = errno;
             return;
@@ -348,16 +405,12 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         SetLastError(EINVAL);
         return FALSE;
     }
-    if (!ValidSection(section) || (key && !ValidKey(key)) || (key && value && HasBreak(value)) || fileName.empty()) {
+    if (fileName.empty() || !IniWriteRefusal(section, key, value, fileName).empty()) {
         SetLastError(EINVAL);
         return FALSE;
     }
     // Through a link the file it names is rewritten, not the link.
-    std::string target = fileName;
-    if (char* real = realpath(fileName.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
+    const std::string target = CanonicalFileName(fileName);
     TFileLock lock(target);
     if (!lock.Ok()) {
         SetLastError(static_cast<DWORD>(lock.Error()));
@@ -434,6 +487,8 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+    const std::string refusal = IniWriteRefusal(section.c_str(), ident.c_str(), value.c_str(), FFileName);
+    if (!refusal.empty()) throw EIniFileException(refusal);
     Check(WritePrivateProfileString(section.c_str(), ident.c_str(), value.c_str(), FFileName));
 }
 

@@ -29,7 +29,11 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 // Sets key in section to value, creating the file and the section as needed. A null value
 // deletes the key; a null key deletes the section (every copy of it). FALSE with the last error
 // set on failure. Deleting what is not there succeeds without touching the file.
+// The file is rewritten atomically under a lock kept in a per-user lock folder, never beside it.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& fileName);
+// Why writing would break the file ("Cannot write key "a=b" to X: a key may not hold "=""); ""
+// when the names and the value can be written. A null key or value is not checked.
+std::string IniWriteRefusal(const char* section, const char* key, const char* value, const std::string& fileName);
 // Section names in file order, each once.
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& fileName);
 // The key names of a section in file order, each once.
@@ -43,7 +47,8 @@ public:
 };
 
 // The class library's INI file accessor. Writes go to the file at once; failed writes raise
-// EIniFileException "Unable to write to <file name>".
+// EIniFileException: the text of IniWriteRefusal for a name or value the file cannot hold, else
+// "Unable to write to <file name>".
 class TIniFile {
 public:
     explicit TIniFile(const std::string& fileName) : FFileName(fileName) {}

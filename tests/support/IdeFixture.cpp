@@ -102,7 +102,12 @@ std::string IdeTest::InstallLocalScc(bool makeDefault) {
 }
 
 void IdeTest::EnterWork() {
-    if (FOldFolder.empty()) FOldFolder = fs::current_path().string();
+    if (FOldFolder.empty()) {
+        // An earlier test in the process may have left the current folder removed.
+        std::error_code ec;
+        const fs::path current = fs::current_path(ec);
+        FOldFolder = ec ? "/" : current.string();
+    }
     fs::current_path(Work());
 }
 

@@ -30,6 +30,7 @@ public:
         p.Property("Mode", &T::Mode).Default(tmSecond);
         p.Property("Limit", &T::Limit).Default(7);
         p.Property("Note", &T::Note);
+        p.Property("Shown", &T::Shown);
     }
     void SetDefaults() override {
         ++SetDefaultsCalls;
@@ -45,6 +46,7 @@ public:
     TTestMode Mode = tmFirst;
     int Limit = 0;
     std::string Note;
+    bool Shown = false;
 
     int SetDefaultsCalls = 0;
     int BeforeSaveCalls = 0;
@@ -217,6 +219,27 @@ TEST_F(PersistentConfigTest, StoredValuesOverrideDefaults) {
     EXPECT_EQ(cfg.Title, "Mine");
     EXPECT_EQ(cfg.Letter, 'q');
     EXPECT_EQ(cfg.Mode, tmThird);
+}
+
+TEST_F(PersistentConfigTest, ABooleanStoredAsAnyNonZeroNumberIsTrue) {
+    struct {
+        int Stored;
+        bool Value;
+    } const cases[] = {{1, true}, {2, true}, {-1, true}, {0, false}};
+    for (const auto& c : cases) {
+        // Both defaults are beaten: Enabled defaults to true, Shown to false.
+        PutInteger(HKEY_CURRENT_USER, SampleKey, "Enabled", c.Stored);
+        PutInteger(HKEY_CURRENT_USER, SampleKey, "Shown", c.Stored);
+        {
+            TQBRSampleConfig cfg;
+            EXPECT_EQ(cfg.Enabled, c.Value) << c.Stored;
+            EXPECT_EQ(cfg.Shown, c.Value) << c.Stored;
+        }
+        TRegConfig reg;
+        reg.OpenKey(SampleKey, HKEY_CURRENT_USER, KEY_READ);
+        EXPECT_EQ(reg.ReadBoolDef("Shown", !c.Value), c.Value) << c.Stored;
+        EXPECT_EQ(reg.ReadIntegerDef("Shown", 99), c.Stored) << "an unchanged value is not written back";
+    }
 }
 
 TEST_F(PersistentConfigTest, DestructionWritesOnlyChangedValues) {

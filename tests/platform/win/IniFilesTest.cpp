@@ -1,10 +1,12 @@
 #include "win/IniFiles.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "support/TestSupport.h"
@@ -200,11 +202,25 @@ TEST_F(IniFileTest, RewriteKeepsModeAndLinks) {
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(ReadFile(real), "[A]\nk=2\n");
-    // No temporary files are left beside it (only the hidden lock file).
+    // No temporary files are left beside it, nor a lock file.
     for (const auto& name : ListDirectory(Work(), "*"))
-        EXPECT_TRUE(name == "." || name == ".." || name == "real.ini" || name == "Qbr.SCC" ||
-                    name == ".real.ini.lock")
-            << name;
+        EXPECT_TRUE(name == "." || name == ".." || name == "real.ini" || name == "Qbr.SCC") << name;
+}
+
+TEST_F(IniFileTest, WritingLeavesNothingButTheFileInItsFolder) {
+    // Also when the file is named relative to the current folder, which another writer names in
+    // full: both must take the one lock.
+    ASSERT_TRUE(WritePrivateProfileString("Binding", "Project", "$/Demo", FFile));
+    TIniFile(FFile).WriteString("Binding", "Local", "x");
+    const std::string old = std::filesystem::current_path();
+    std::filesystem::current_path(Work());
+    EXPECT_TRUE(WritePrivateProfileString("Binding", "Relative", "1", "Qbr.SCC"));
+    std::filesystem::current_path(old);
+    std::vector<std::string> names;
+    for (const auto& name : ListDirectory(Work(), "*"))
+        if (name != "." && name != "..") names.push_back(name);
+    EXPECT_EQ(names, std::vector<std::string>{"Qbr.SCC"});
+    EXPECT_EQ(GetPrivateProfileString("Binding", "Relative", "", FFile), "1");
 }
 
 TEST_F(IniFileTest, ReaderNeverSeesAHalfWrittenFile) {
@@ -309,8 +325,42 @@ TEST_F(IniFileTest, TIniFileFailedWritesRaise) {
     } catch (const EIniFileException& e) {
         EXPECT_EQ(e.Message(), "Unable to write to " + Work() + "/missing/dir/x.ini");
     }
-    TIniFile good(FFile);
-    EXPECT_THROW(good.WriteString("S", "k", "two\nlines"), EIniFileException);
+}
+
+TEST_F(IniFileTest, ARefusedNameOrValueIsNamedInTheMessage) {
+    struct {
+        const char* Section;
+        const char* Key;
+        const char* Value;
+        std::string Message;
+    } const cases[] = {
+        {"S", "a=b", "v", "Cannot write key \"a=b\" to X: a key may not hold \"=\""},
+        {"S", ";a", "v", "Cannot write key \";a\" to X: a key may not start with \";\" or \"[\""},
+        {"S", " [a", "v", "Cannot write key \" [a\" to X: a key may not start with \";\" or \"[\""},
+        {"S", "a\nb", "v", "Cannot write key \"a\nb\" to X: a key may not hold a line break"},
+        {"S", " ", "v", "Cannot write a key without a name to X"},
+        {"S", "k", "two\nlines", "Cannot write the value of key \"k\" to X: a value may not hold a line break"},
+        {"S", "k", "cr\r", "Cannot write the value of key \"k\" to X: a value may not hold a line break"},
+        {"a]b", "k", "v", "Cannot write section \"a]b\" to X: a section may not hold \"]\""},
+        {"a\rb", "k", "v", "Cannot write section \"a\rb\" to X: a section may not hold a line break"},
+        {"", "k", "v", "Cannot write a section without a name to X"},
+    };
+    for (const auto& c : cases) {
+        try {
+            TIniFile(FFile).WriteString(c.Section, c.Key, c.Value);
+            ADD_FAILURE() << "no exception for " << c.Message;
+        } catch (const EIniFileException& e) {
+            std::string expected = c.Message;
+            expected.replace(expected.find(" X"), 2, " " + FFile);
+            EXPECT_EQ(e.Message(), expected);
+        }
+        EXPECT_FALSE(WritePrivateProfileString(c.Section, c.Key, c.Value, FFile)) << c.Message;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(EINVAL)) << c.Message;
+    }
+    EXPECT_FALSE(FileExists(FFile)) << "nothing was written";
+    // What the file can hold is not refused: ";" and "[" inside a key, "=" in a value.
+    EXPECT_EQ(IniWriteRefusal("S", "a;b[c", "x=y", FFile), "");
+    EXPECT_EQ(IniWriteRefusal("S", "k", nullptr, FFile), "");
 }
 
 }  // namespace
