@@ -297,33 +297,46 @@ bool ReplaceFile(const std::string& target, const std::string& data, const struc
     return ok;
 }
 
-// Serialises the read-modify-write of one file among processes and threads.
+// Serialises the read-modify-write of one file among processes and threads. The lock file goes
+// again when the write is done, so that nothing is left beside the file: a waiter that got the
+// lock on a lock file its holder removed meanwhile takes the lock anew.
 class TFileLock {
 public:
-    explicit TFileLock(const std::string& target) {
-        std::string lock = ExtractFilePath(target) + "." + ExtractFileName(target) + ".lock";
-        FFd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (FFd < 0) {
-            FError = errno;
-            return;
-        }
-        while (flock(FFd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+    explicit TFileLock(const std::string& target)
+        : FLock(ExtractFilePath(target) + "." + ExtractFileName(target) + ".lock") {
+        for (;;) {
+            FFd = open(FLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (FFd < 0) {
                 FError = errno;
-                close(FFd);
-                FFd = -1;
                 return;
             }
+            while (flock(FFd, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    FError = errno;
+                    close(FFd);
+                    FFd = -1;
+                    return;
+                }
+            }
+            struct stat held, named;
+            if (fstat(FFd, &held) == 0 && stat(FLock.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino)
+                return;
+            close(FFd);
         }
     }
     ~TFileLock() {
-        if (FFd >= 0)
-            close(FFd);
+        if (FFd < 0)
+            return;
+        // Only the holder removes it, while it still holds it.
+        unlink(FLock.c_str());
+        close(FFd);
     }
     bool Ok() const { return FFd >= 0; }
     int Error() const { return FError; }
 
 private:
+    std::string FLock;
     int FFd = -1;
     int FError = 0;
 };

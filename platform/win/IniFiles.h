@@ -12,10 +12,11 @@
 // Writing rewrites only the lines it changes: comments, order, blank lines, unknown sections and
 // the file's line breaks stay. The new content goes to a temporary file beside the original that
 // then replaces it, so a reader sees the old or the new file, never half of one; writers in
-// several processes take turns through a lock file beside it (".<name>.lock"), so none loses
-// another's change. A read-only file is not written (EACCES), nor a folder of that name
-// (EISDIR), which reads as no file. Names and values that would break the line structure (line
-// breaks, "=" in a key, "]" in a section name) are refused (EINVAL) and nothing is written.
+// several processes take turns through a lock file beside it (".<name>.lock", removed again
+// when the write is done), so none loses another's change. A read-only file is not written
+// (EACCES), nor a folder of that name (EISDIR), which reads as no file. Names and values that
+// would break the line structure (line breaks, "=" in a key, "]" in a section name) are refused
+// (EINVAL) and nothing is written.
 #include <string>
 #include <vector>
 

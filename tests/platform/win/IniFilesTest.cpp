@@ -200,11 +200,9 @@ TEST_F(IniFileTest, RewriteKeepsModeAndLinks) {
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(ReadFile(real), "[A]\nk=2\n");
-    // No temporary files are left beside it (only the hidden lock file).
+    // No temporary or lock files are left beside it.
     for (const auto& name : ListDirectory(Work(), "*"))
-        EXPECT_TRUE(name == "." || name == ".." || name == "real.ini" || name == "Qbr.SCC" ||
-                    name == ".real.ini.lock")
-            << name;
+        EXPECT_TRUE(name == "." || name == ".." || name == "real.ini" || name == "Qbr.SCC") << name;
 }
 
 TEST_F(IniFileTest, ReaderNeverSeesAHalfWrittenFile) {
