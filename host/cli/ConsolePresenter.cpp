@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "pictures/WindowPictures.h"
 #include "vcl/StdCtrls.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,17 @@ int IndexOfItem(const TStrings& items, const std::string& text) {
 
 }  // namespace
 
+class TConsolePresenter::TWaitingScope {
+public:
+    TWaitingScope(TConsolePresenter& p, const TWaiting& w) : FPresenter(p) { p.FWaiting.push_back(w); }
+    ~TWaitingScope() { FPresenter.FWaiting.pop_back(); }
+    TWaitingScope(const TWaitingScope&) = delete;
+    TWaitingScope& operator=(const TWaitingScope&) = delete;
+
+private:
+    TConsolePresenter& FPresenter;
+};
+
 TConsolePresenter::TConsolePresenter(TCommandSource& source, std::ostream& out)
     : FSource(source), FOut(out), FPrevious(SetPresenter(this)) {}
 
@@ -123,15 +135,82 @@ bool TConsolePresenter::Take(TKind kind, const std::vector<std::string>& texts, 
 }
 
 std::vector<std::string> TConsolePresenter::Ask(const std::string& what, const std::string& prompt) {
-    std::string line;
-    if (!FSource.Next(line, prompt)) throw EScriptFailure("no answer for the " + what + " (the script ended)");
-    std::vector<std::string> words = SplitWords(line);
-    if (!FSource.Interactive()) FOut << "> " << line << "\n";
-    if (!words.empty() && SameText(words[0], "answer")) words.erase(words.begin());
-    return words;
+    for (;;) {
+        std::string line;
+        if (!FSource.Next(line, prompt)) throw EScriptFailure("no answer for the " + what + " (the script ended)");
+        std::vector<std::string> words = SplitWords(line);
+        if (!FSource.Interactive()) FOut << "> " << line << "\n";
+        // A picture of the window does not answer it.
+        if (words.size() >= 2 && SameText(words[0], "show") && SameText(words[1], "picture")) {
+            try {
+                SavePicture(std::vector<std::string>(words.begin() + 2, words.end()));
+            } catch (const Exception& e) {
+                if (!FSource.Interactive()) throw EScriptFailure(FSource.Where() + ": " + e.what());
+                FOut << "  error: " << e.what() << "\n";
+            }
+            continue;
+        }
+        if (!words.empty() && SameText(words[0], "answer")) words.erase(words.begin());
+        return words;
+    }
+}
+
+void TConsolePresenter::AddWaiting(TWindowPicture& picture, const TWaiting& w) const {
+    if (w.Form) picture.AddForm(*w.Form);
+    else if (w.Box) picture.AddMessageBox(*w.Box);
+    else if (w.Prompt) picture.AddInputQuery(*w.Caption, *w.Prompt, *w.Value);
+    else if (w.OpenFile) picture.AddOpenFile(*w.OpenFile);
+    else if (w.Folder) picture.AddBrowseFolder(*w.Folder);
+    else if (w.Menu) picture.AddPopupMenu(*w.Menu);
+}
+
+void TConsolePresenter::SavePicture(const std::vector<std::string>& w) {
+    if (w.empty()) throw ECommandError("usage: show picture FILE.png [ide|WINDOW]");
+    const std::string file = w[0];
+    const std::string window = JoinWords(w, 1);
+    TWindowPicture picture;
+    const auto waiting = [&](TCustomForm* f) {
+        for (const TWaiting& x : FWaiting)
+            if (x.Form == f) return true;
+        return false;
+    };
+    if (SameText(window, "ide")) {
+        for (int i = Screen->FormCount() - 1; i >= 0; --i) {
+            TCustomForm* f = Screen->Forms(i);
+            if (f->Showing() && f->Parent() == nullptr && !waiting(f)) picture.AddForm(*f);
+        }
+        for (const TWaiting& x : FWaiting) AddWaiting(picture, x);
+    } else if (!window.empty()) {
+        TCustomForm* found = nullptr;
+        for (int i = 0; i < Screen->FormCount() && !found; ++i) {
+            TCustomForm* f = Screen->Forms(i);
+            if (SameText(f->Name(), window) || SameText(f->ClassName(), window) ||
+                MatchesPattern(RemoveAccelerators(f->Caption()), window))
+                found = f;
+        }
+        if (!found) throw ECommandError("no window \"" + window + "\" (ide, or a form's name, class or caption)");
+        picture.AddForm(*found);
+        for (TCustomForm* inset : Insets(*found)) picture.AddForm(*inset);
+    } else if (!FWaiting.empty()) {
+        // A pop-up menu is seen over the window it belongs to.
+        const TWaiting& front = FWaiting.back();
+        if (front.Menu)
+            if (TCustomForm* f = Screen->ActiveForm(); f != nullptr && f->Showing()) picture.AddForm(*f);
+        AddWaiting(picture, front);
+        if (front.Form)
+            for (TCustomForm* inset : Insets(*front.Form)) picture.AddForm(*inset);
+    } else {
+        TCustomForm* f = Screen->ActiveForm();
+        for (int i = 0; (f == nullptr || !f->Showing()) && i < Screen->FormCount(); ++i) f = Screen->Forms(i);
+        if (f == nullptr || !f->Showing()) throw ECommandError("no window is shown");
+        picture.AddForm(*f);
+    }
+    picture.SavePng(file);
+    FOut << "  picture: " << file << "\n";
 }
 
 int TConsolePresenter::MessageBox(const MSGBOXPARAMS& params) {
+    TWaitingScope scope(*this, {.Box = &params});
     FOut << Indent(TTextRenderer::RenderMessageBox(params), "  | ");
     TExpectation e;
     std::vector<std::string> answer;
@@ -221,6 +300,7 @@ bool TConsolePresenter::FormCommand(TCustomForm& form, const std::vector<std::st
 }
 
 void TConsolePresenter::ShowModal(TCustomForm& form) {
+    TWaitingScope scope(*this, {.Form = &form});
     FOut << Indent(RenderWithInsets(form), "  | ");
     while (form.ModalResult() == mrNone) {
         std::vector<std::string> words = Ask("window \"" + form.Caption() + "\"", "form> ");
@@ -242,6 +322,7 @@ void TConsolePresenter::ShowModal(TCustomForm& form) {
 }
 
 bool TConsolePresenter::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    TWaitingScope scope(*this, {.Caption = &caption, .Prompt = &prompt, .Value = &value});
     FOut << Indent(TTextRenderer::RenderInputQuery(caption, prompt, value), "  | ");
     TExpectation e;
     std::vector<std::string> answer;
@@ -253,6 +334,7 @@ bool TConsolePresenter::InputQuery(const std::string& caption, const std::string
 }
 
 bool TConsolePresenter::OpenFileDialog(TOpenFileParams& params) {
+    TWaitingScope scope(*this, {.OpenFile = &params});
     FOut << Indent(TTextRenderer::RenderOpenFile(params), "  | ");
     TExpectation e;
     std::vector<std::string> answer;
@@ -270,6 +352,7 @@ bool TConsolePresenter::OpenFileDialog(TOpenFileParams& params) {
 }
 
 bool TConsolePresenter::BrowseFolder(TBrowseFolderParams& params) {
+    TWaitingScope scope(*this, {.Folder = &params});
     FOut << Indent(TTextRenderer::RenderBrowseFolder(params), "  | ");
     TExpectation e;
     std::vector<std::string> answer;
@@ -281,6 +364,7 @@ bool TConsolePresenter::BrowseFolder(TBrowseFolderParams& params) {
 }
 
 int TConsolePresenter::TrackPopupMenu(const TPopupMenuRequest& request) {
+    TWaitingScope scope(*this, {.Menu = &request});
     FOut << Indent(TTextRenderer::RenderPopupMenu(request), "  | ");
     std::vector<std::string> captions;
     for (const TPopupMenuChoice& c : request.Items) captions.push_back(RemoveAccelerators(c.Caption));

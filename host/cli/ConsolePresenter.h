@@ -40,7 +40,27 @@ public:
     // The form and the forms placed inside its window, as text.
     static std::string RenderWithInsets(const TCustomForm& form);
 
+    // "show picture FILE.png [WINDOW]" with the words after "picture": saves what a person sees
+    // now: the window in front (the one waiting for an answer, else the active form), the whole
+    // IDE ("ide": every shown window with those waiting in front), or a form by name, class name
+    // or caption. Raises ECommandError for a window that is not there.
+    void SavePicture(const std::vector<std::string>& words);
+
 private:
+    // A window waiting for its answer, kept while it waits so that it can be pictured.
+    struct TWaiting {
+        TCustomForm* Form = nullptr;
+        const MSGBOXPARAMS* Box = nullptr;
+        const std::string* Caption = nullptr;
+        const std::string* Prompt = nullptr;
+        const std::string* Value = nullptr;
+        const TOpenFileParams* OpenFile = nullptr;
+        const TBrowseFolderParams* Folder = nullptr;
+        const TPopupMenuRequest* Menu = nullptr;
+    };
+    class TWaitingScope;
+    void AddWaiting(class TWindowPicture& picture, const TWaiting& w) const;
+    std::vector<TWaiting> FWaiting;
     enum TKind { ekBox, ekInput, ekOpenFile, ekFolder, ekMenu };
     struct TExpectation {
         TKind Kind;

@@ -42,6 +42,8 @@ const TVerbHelp VerbHelp[] = {
     {"answer", "answer BUTTON|VALUE", "answers the window being shown (only while one waits)"},
     {"show", "show [state|windows|editor|text [FILE]|menu [PATH]|messages|events|modules|project-manager|status|exceptions|addins]",
      "prints the IDE's state"},
+    {"show picture", "show picture FILE.png [ide|WINDOW]",
+     "saves a picture of the window in front (also one waiting for an answer), the whole IDE, or a form"},
     {"check", "check text|line|status|caption|readonly|modified|locked|message|event|exception|menu ... PATTERN",
      "fails unless the IDE shows what is expected (* and ? are wildcards)"},
     {"echo", "echo TEXT", "prints the text"},
@@ -370,6 +372,8 @@ void TIdeSession::Show(const std::vector<std::string>& a) {
     TIdeWindows& w = FWindows->Windows();
     if (what == "state") {
         FOut << StateSummary();
+    } else if (what == "picture") {
+        FPresenter->SavePicture(std::vector<std::string>(a.begin() + 1, a.end()));
     } else if (what == "windows") {
         FOut << w.Describe();
     } else if (what == "editor") {
@@ -404,7 +408,7 @@ void TIdeSession::Show(const std::vector<std::string>& a) {
         for (const THostAddIn& ai : FIDE->AddIns()) FOut << "  " << ai.Name << ": " << ai.Path << "\n";
         FOut << "  wizards: " << FIDE->WizardCount() << "\n";
     } else {
-        throw ECommandError("show what? state, windows, editor, text, menu, messages, events, modules, project-manager, "
+        throw ECommandError("show what? state, picture, windows, editor, text, menu, messages, events, modules, project-manager, "
                             "status, exceptions, addins");
     }
 }
