@@ -178,7 +178,11 @@ private:
 };
 
 void TControlPainter::Paint() {
-    S.PushClip(All());
+    // An auto-sized label fits its text in the real font, which may be wider than the metrics
+    // model that sized it.
+    const auto* label = dynamic_cast<const TCustomLabel*>(&C);
+    const bool grows = label != nullptr && label->AutoSize() && !label->WordWrap();
+    S.PushClip(grows ? TRect(0, 0, std::max(W, TextW(C.Caption(), label->ShowAccelChar())), H) : All());
     if (auto* l = dynamic_cast<TCustomLabel*>(&C)) Label(*l);
     else if (auto* b = dynamic_cast<TButton*>(&C)) Button(*b);
     else if (auto* cb = dynamic_cast<TCheckBox*>(&C)) CheckBox(*cb);
