@@ -138,8 +138,14 @@ void SunkenField(TPictureSurface& s, const TRect& r, const std::string& text, bo
     s.FillPolygon({TPoint(cx - 4, cy - 2), TPoint(cx + 4, cy - 2), TPoint(cx, cy + 2)}, clBtnText);
 }
 
+// Message boxes break lines at "\r" as well as "\n".
 std::vector<std::string> TextLines(const std::string& text) {
-    return SplitAt(text, '\n');
+    std::string unified;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        unified += text[i] == '\r' ? '\n' : text[i];
+    }
+    return SplitAt(unified, '\n');
 }
 
 constexpr int DialogFrame = 3;
