@@ -46,6 +46,8 @@ const TVerbHelp VerbHelp[] = {
      "saves a picture of the window in front (also one waiting for an answer), the whole IDE, or a form"},
     {"check", "check text|line|status|caption|readonly|modified|locked|message|event|exception|menu ... PATTERN",
      "fails unless the IDE shows what is expected (* and ? are wildcards)"},
+    {"scc", "scc open PROJECT FOLDER|project|add FILE...|checkout FILE...|checkin FILE...|history FILE|add-from|options CMD|close",
+     "calls the default SCC provider as an add-in would, so that its own dialogs show"},
     {"echo", "echo TEXT", "prints the text"},
     {"help", "help [VERB]", "lists the verbs"},
     {"quit", "quit", "shuts the IDE down and ends"},
@@ -127,6 +129,7 @@ TIdeSession::TIdeSession(TCommandSource& source, std::ostream& out, const TSessi
 }
 
 TIdeSession::~TIdeSession() {
+    FProviderCalls.reset();
     if (!FShutDown) {
         try {
             FIDE->Shutdown();
@@ -289,6 +292,11 @@ void TIdeSession::DefineVerbs() {
     verb("answer", [](const auto&) { throw ECommandError("nothing is waiting for an answer"); });
     verb("show", [this](const auto& a) { Show(a); });
     verb("check", [this](const auto& a) { Check(a); });
+    verb("scc", [this](const auto& a) {
+        if (!FProviderCalls)
+            FProviderCalls = std::make_unique<TProviderCalls>(FOut, FWindows->Windows().MainForm()->Handle());
+        FProviderCalls->Run(a);
+    });
     verb("echo", [this](const auto& a) { FOut << JoinWords(a, 0) << "\n"; });
     verb("help", [this](const auto& a) {
         for (const TVerbInfo& v : FVerbs)
@@ -522,6 +530,7 @@ int TIdeSession::Run() {
         FOut << "error: expected windows that never came:\n" << FPresenter->DescribePending();
         FExitCode = 1;
     }
+    FProviderCalls.reset();
     FShutDown = true;
     try {
         FIDE->Shutdown();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConsolePresenter.h"
+#include "ProviderCalls.h"
 #include "Words.h"
 #include "core/Driver.h"
 #include "core/IDE.h"
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<THostIDE> FIDE;
     std::unique_ptr<THostWindows> FWindows;
     std::unique_ptr<TIDEDriver> FDriver;
+    std::unique_ptr<TProviderCalls> FProviderCalls;
     std::vector<TVerbInfo> FVerbs;
     size_t FEventsSeen = 0;
     size_t FMessagesSeen = 0;

@@ -54,6 +54,23 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
     return parts;
 }
 
+std::vector<std::string> WrapWords(const TPictureSurface& s, const std::string& paragraph, const TFontState& font,
+                                   int width, bool prefix) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::string& word : SplitAt(paragraph, ' ')) {
+        const std::string next = line.empty() ? word : line + " " + word;
+        if (!line.empty() && s.TextWidth(next, font, prefix) > width) {
+            lines.push_back(line);
+            line = word;
+        } else {
+            line = next;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 TFontState DialogFont(bool bold) {
     TFontState f;
     f.Name = "MS Sans Serif";
@@ -222,17 +239,7 @@ void TControlPainter::Label(TCustomLabel& l) {
             lines.push_back(para);
             continue;
         }
-        std::string line;
-        for (const std::string& word : SplitAt(para, ' ')) {
-            const std::string next = line.empty() ? word : line + " " + word;
-            if (!line.empty() && TextW(next, prefix) > W) {
-                lines.push_back(line);
-                line = word;
-            } else {
-                line = next;
-            }
-        }
-        lines.push_back(line);
+        for (const std::string& line : WrapWords(S, para, FontOf(l), W, prefix)) lines.push_back(line);
     }
     const int th = TextH();
     int y = 0;

@@ -20,3 +20,6 @@ void PaintButtonFace(TPictureSurface& surface, const TRect& rect, const std::str
 TFontState DialogFont(bool bold = false);
 // The parts of a text between separators ("\r" before a "\n" dropped); one empty part for "".
 std::vector<std::string> SplitAt(const std::string& text, char separator);
+// The lines of a paragraph broken at spaces so that each fits width (a longer word stands alone).
+std::vector<std::string> WrapWords(const TPictureSurface& surface, const std::string& paragraph, const TFontState& font,
+                                   int width, bool prefix = false);

@@ -138,6 +138,12 @@ void SunkenField(TPictureSurface& s, const TRect& r, const std::string& text, bo
     s.FillPolygon({TPoint(cx - 4, cy - 2), TPoint(cx + 4, cy - 2), TPoint(cx, cy + 2)}, clBtnText);
 }
 
+// Sizes measured with the same fonts as the picture paints.
+TPictureSurface& Measurer() {
+    static TPictureSurface surface(1, 1);
+    return surface;
+}
+
 // Message boxes break lines at "\r" as well as "\n".
 std::vector<std::string> TextLines(const std::string& text) {
     std::string unified;
@@ -145,7 +151,11 @@ std::vector<std::string> TextLines(const std::string& text) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         unified += text[i] == '\r' ? '\n' : text[i];
     }
-    return SplitAt(unified, '\n');
+    // Long lines wrap as in a message box of the classic look.
+    std::vector<std::string> lines;
+    for (const std::string& para : SplitAt(unified, '\n'))
+        for (const std::string& line : WrapWords(Measurer(), para, DialogFont(), 420)) lines.push_back(line);
+    return lines;
 }
 
 constexpr int DialogFrame = 3;
@@ -155,12 +165,6 @@ TRect DialogClient(const TRect& outer) {
 }
 TSize DialogOuter(int clientWidth, int clientHeight) {
     return TSize{clientWidth + 2 * DialogFrame, clientHeight + 2 * DialogFrame + CaptionHeight};
-}
-
-// Sizes measured with the same fonts as the picture paints.
-TPictureSurface& Measurer() {
-    static TPictureSurface surface(1, 1);
-    return surface;
 }
 
 TSize MessageBoxClient(const MSGBOXPARAMS& p) {
