@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Words.h"
+#include "pictures/PictureSurface.h"
 #include "support/IdeFixture.h"
 
 namespace fs = std::filesystem;
@@ -199,3 +201,56 @@ TEST_F(IdeProcessTest, CommandsFromStandardInput) {
 }
 
 }  // namespace
+
+// Pictures saved as a person asks for them: of the dialog that waits, of a form by caption, of
+// the whole IDE; a window that is not there fails the script.
+TEST_F(IdeProcessTest, PicturesOfTheWindowInFrontAFormAndTheWholeIde) {
+    const int rc = RunScript("menu \"File|Open Project...\"\n"
+                             "show picture dialog.png\n"
+                             "cancel\n"
+                             "open DelphiDemo/Unit1.pas\n"
+                             "type x\n"
+                             "close\n"
+                             "show picture box.png\n"
+                             "answer cancel\n"
+                             "show picture pm.png \"Project Manager\"\n"
+                             "show picture ide.png ide\n");
+    ASSERT_EQ(rc, 0) << Out;
+    std::map<std::string, TSize> sizes;
+    for (const char* name : {"dialog.png", "box.png", "pm.png", "ide.png"}) {
+        ASSERT_TRUE(fs::exists(Work() + "/" + name)) << name << "\n" << Out;
+        const TPictureSurface p = TPictureSurface::LoadPng(Work() + "/" + name);
+        sizes[name] = TSize{p.Width(), p.Height()};
+    }
+    // Each single window is smaller than the IDE with all its windows.
+    for (const char* name : {"dialog.png", "box.png", "pm.png"}) {
+        EXPECT_LT(sizes[name].cx, sizes["ide.png"].cx) << name;
+        EXPECT_LT(sizes[name].cx * sizes[name].cy, sizes["ide.png"].cx * sizes["ide.png"].cy) << name;
+    }
+    // The box asked about the changed file, and waited for its answer while it was pictured.
+    EXPECT_LT(Out.find("picture: box.png"), Out.find("> answer cancel")) << Out;
+
+    EXPECT_EQ(RunScript("show picture nowhere.png \"No Such Window\"\n"), 1);
+    EXPECT_TRUE(Printed("no window \"No Such Window\"")) << Out;
+    EXPECT_FALSE(fs::exists(Work() + "/nowhere.png"));
+}
+
+// The provider's own dialogs come up through "scc" and are answered like any other window.
+TEST_F(IdeProcessTest, TheDefaultProvidersDialogsShowThroughScc) {
+    InstallLocalScc();
+    const int rc = RunScript("scc open $/Project1 DelphiDemo\n"
+                             "scc add DelphiDemo/Unit1.pas\n"
+                             "scc history DelphiDemo/Unit1.pas\n"
+                             "show picture history.png\n"
+                             "click Close\n"
+                             "scc project\n"
+                             "cancel\n");
+    ASSERT_EQ(rc, 0) << Out;
+    EXPECT_TRUE(Printed("provider: Added $/Project1/Unit1.pas.")) << Out;
+    EXPECT_TRUE(Printed("History of $/Project1/Unit1.pas")) << Out;
+    EXPECT_TRUE(Printed("Version 1")) << Out;
+    EXPECT_TRUE(fs::exists(Work() + "/history.png"));
+    EXPECT_TRUE(Printed("Choose or Create a Project closed: mrCancel")) << Out;
+    EXPECT_EQ(RunScript("scc frobnicate\n"), 1);
+    EXPECT_TRUE(Printed("usage: scc open PROJECT FOLDER")) << Out;
+}
