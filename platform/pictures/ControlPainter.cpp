@@ -145,6 +145,19 @@ void ReplayCanvas(TPictureSurface& s, const TCanvas& canvas, const TControl& con
 
 namespace {
 
+// An edit control stops tabs every eight characters.
+std::string ExpandTabs(const std::string& line) {
+    std::string out;
+    for (char ch : line) {
+        if (ch != '\t') {
+            out += ch;
+            continue;
+        }
+        do out += ' '; while (out.size() % 8 != 0);
+    }
+    return out;
+}
+
 void PaintChildren(TPictureSurface& s, TWinControl& parent, TPoint clientOffset = {});
 
 // Paints a control into rect (surface coordinates relative to the current origin).
@@ -320,7 +333,7 @@ void TControlPainter::Memo(TCustomMemo& m) {
         const bool bar = m.ScrollBars() == ssVertical || m.ScrollBars() == ssBoth;
         int y = 0;
         for (int i = 0; i < m.Lines()->Count() && y < H; ++i, y += TextH())
-            Caption(1, y, m.Lines()->Strings(i), m.Font()->Color(), false);
+            Caption(1, y, ExpandTabs(m.Lines()->Strings(i)), m.Font()->Color(), false);
         if (bar) ScrollBar(TRect(W - 4 - 16, 0, W - 4, H - 4));
     });
 }
