@@ -468,7 +468,12 @@ void TWindowPicture::AddPopupMenu(const TPopupMenuRequest& request) {
 }
 
 TPictureSurface TWindowPicture::Render() const {
-    const TRect area = Covered();
+    // A window placed far away must not make a picture of hundreds of megabytes: the picture keeps its
+    // top-left part.
+    constexpr int MaxSide = 4096;
+    TRect area = Covered();
+    area.Right = std::min(area.Right, area.Left + MaxSide);
+    area.Bottom = std::min(area.Bottom, area.Top + MaxSide);
     TPictureSurface s(area.Width(), area.Height(), clAppWorkSpace);
     // The front window is the active one; a menu keeps its window active.
     size_t active = FLayers.size();

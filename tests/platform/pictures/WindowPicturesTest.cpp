@@ -277,3 +277,18 @@ TEST(WindowPictures, ABoxIsCentredOverTheWindowBehindItAndAMenuOpensWhereItWasAs
     EXPECT_GE(blueRows, 10);
     EXPECT_FALSE(blue(p.Pixel(40 + 6, 6)));
 }
+
+TEST(WindowPictures, AWindowFarAwayDoesNotMakeAHugePicture) {
+    FixedForm near;
+    TForm far(nullptr);
+    far.SetPosition(poDesigned);
+    far.SetBounds(1000000, 1000000, 200, 100);
+    TWindowPicture picture;
+    picture.AddForm(*near.form);
+    picture.AddForm(far);
+    const TPictureSurface p = picture.Render();
+    EXPECT_LE(p.Width(), 4096);
+    EXPECT_LE(p.Height(), 4096);
+    // The part kept is where the near window is.
+    EXPECT_NE(p.Pixel(20, 40), ColorToRGB(clAppWorkSpace));
+}
