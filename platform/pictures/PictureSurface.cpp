@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -35,10 +36,29 @@ std::string FamiliesFor(const std::string& name) {
     return "Liberation Sans,Arial,DejaVu Sans,sans-serif";
 }
 
+using TFaceKey = std::tuple<std::string, bool, bool>;
+std::map<TFaceKey, cairo_font_face_t*>& Faces() {
+    static std::map<TFaceKey, cairo_font_face_t*> faces;
+    return faces;
+}
+
+// At the end of the process the faces go, and with them what cairo and fontconfig keep, so that
+// a leak checker sees nothing of ours; no picture lives then.
+void ReleaseFonts() {
+    for (auto& [key, face] : Faces()) cairo_font_face_destroy(face);
+    Faces().clear();
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
 // One font face per family list and style for the process: fontconfig's match is not cheap.
 cairo_font_face_t* FaceFor(const TFontState& font) {
-    using TKey = std::tuple<std::string, bool, bool>;
-    static std::map<TKey, cairo_font_face_t*> faces;
+    using TKey = TFaceKey;
+    auto& faces = Faces();
+    if (faces.empty()) {
+        static const bool registered = std::atexit(ReleaseFonts) == 0;
+        (void)registered;
+    }
     const bool bold = font.Style.Contains(fsBold);
     const bool italic = font.Style.Contains(fsItalic);
     const TKey key{FamiliesFor(font.Name), bold, italic};

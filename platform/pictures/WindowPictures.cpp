@@ -138,11 +138,9 @@ void SunkenField(TPictureSurface& s, const TRect& r, const std::string& text, bo
     s.FillPolygon({TPoint(cx - 4, cy - 2), TPoint(cx + 4, cy - 2), TPoint(cx, cy + 2)}, clBtnText);
 }
 
-// Sizes measured with the same fonts as the picture paints.
-TPictureSurface& Measurer() {
-    static TPictureSurface surface(1, 1);
-    return surface;
-}
+// Sizes measured with the same fonts as the picture paints (a surface of one pixel: nothing of
+// cairo stays alive between pictures).
+TPictureSurface Measurer() { return TPictureSurface(1, 1); }
 
 // Message boxes break lines at "\r" as well as "\n".
 std::vector<std::string> TextLines(const std::string& text) {
