@@ -75,6 +75,19 @@ int IndexOfItem(const TStrings& items, const std::string& text) {
     return -1;
 }
 
+// The form a tracked menu belongs to: its owner's, else the shown one under the menu's corner,
+// else the active one.
+TCustomForm* MenuWindow(const TPopupMenuRequest& request) {
+    if (TWinControl* owner = FindControl(request.Owner))
+        if (TCustomForm* f = GetParentForm(owner); f != nullptr && f->Showing()) return f;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f->Showing() && f->Parent() == nullptr && f->BoundsRect().Contains(request.Pos)) return f;
+    }
+    TCustomForm* f = Screen->ActiveForm();
+    return f != nullptr && f->Showing() ? f : nullptr;
+}
+
 }  // namespace
 
 class TConsolePresenter::TWaitingScope {
@@ -195,7 +208,7 @@ void TConsolePresenter::SavePicture(const std::vector<std::string>& w) {
         // A pop-up menu is seen over the window it belongs to.
         const TWaiting& front = FWaiting.back();
         if (front.Menu)
-            if (TCustomForm* f = Screen->ActiveForm(); f != nullptr && f->Showing()) picture.AddForm(*f);
+            if (TCustomForm* f = MenuWindow(*front.Menu)) picture.AddForm(*f);
         AddWaiting(picture, front);
         if (front.Form)
             for (TCustomForm* inset : Insets(*front.Form)) picture.AddForm(*inset);
