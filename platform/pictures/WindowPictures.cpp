@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pictures/Painting.h"
+#include "rtl/Masks.h"
 #include "vcl/Menus.h"
 
 namespace {
@@ -225,14 +226,36 @@ std::string FilterName(const std::string& filter, int index) {
     return at < parts.size() ? parts[at] : std::string();
 }
 
-void PaintFileList(TPictureSurface& s, const TRect& r, const std::string& folder, int rows) {
+// The masks of a filter at the index (from 1): "*.pas;*.dpr".
+std::vector<std::string> FilterMasks(const std::string& filter, int index) {
+    const std::vector<std::string> parts = SplitAt(filter, '|');
+    const size_t at = static_cast<size_t>(std::max(0, index - 1) * 2 + 1);
+    return at < parts.size() ? SplitAt(parts[at], ';') : std::vector<std::string>{"*"};
+}
+
+bool Matches(const std::string& name, const std::vector<std::string>& masks) {
+    for (const std::string& m : masks) {
+        try {
+            if (MatchesMask(name, m)) return true;
+        } catch (const Exception&) {
+        }
+    }
+    return false;
+}
+
+// The folders and the files that match the filter, as the dialog's list shows them.
+void PaintFileList(TPictureSurface& s, const TRect& r, const std::string& folder, const std::vector<std::string>& masks,
+                   int rows) {
     s.SunkenEdge(r);
     s.Fill(TRect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2), clWindow);
     std::vector<std::string> names;
     std::error_code ec;
     if (!folder.empty()) {
         for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-            names.push_back(e.path().filename().string() + (e.is_directory(ec) ? "/" : ""));
+            const bool dir = e.is_directory(ec);
+            const std::string name = e.path().filename().string();
+            if (!dir && !Matches(name, masks)) continue;
+            names.push_back(name + (dir ? "/" : ""));
             if (static_cast<int>(names.size()) > 4 * rows) break;
         }
     }
@@ -257,9 +280,13 @@ void PaintOpenFile(TPictureSurface& s, const TRect& outer, const TOpenFileParams
     const TRect c = DialogClient(outer);
     s.Fill(c, clBtnFace);
     const TFontState f = DialogFont();
+    // Without a folder of its own the dialog opens in the current one.
+    std::error_code ec;
+    const std::string folder = !p.InitialDir.empty() ? p.InitialDir : std::filesystem::current_path(ec).string();
     s.Text(c.Left + 8, c.Top + 12, p.Save ? "Save &in:" : "Look &in:", f, clWindowText, true);
-    SunkenField(s, TRect(c.Left + 80, c.Top + 8, c.Right - 90, c.Top + 30), p.InitialDir, true);
-    PaintFileList(s, TRect(c.Left + 8, c.Top + 38, c.Right - 8, c.Bottom - 66), p.InitialDir, 8);
+    SunkenField(s, TRect(c.Left + 80, c.Top + 8, c.Right - 90, c.Top + 30), folder, true);
+    PaintFileList(s, TRect(c.Left + 8, c.Top + 38, c.Right - 8, c.Bottom - 66), folder,
+                  FilterMasks(p.Filter, p.FilterIndex), 8);
     s.Text(c.Left + 8, c.Bottom - 55, "File &name:", f, clWindowText, true);
     SunkenField(s, TRect(c.Left + 90, c.Bottom - 60, c.Right - 92, c.Bottom - 39), std::filesystem::path(p.FileName).filename().string());
     s.Text(c.Left + 8, c.Bottom - 27, "Files of &type:", f, clWindowText, true);
