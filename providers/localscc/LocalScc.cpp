@@ -118,7 +118,7 @@ private:
     std::set<std::string> FSeen;
 };
 
-TLocalSccContext::~TLocalSccContext() = default;
+TLocalSccContext::~TLocalSccContext() { FlushDeferred(true); }
 
 void TLocalSccContext::Out(const std::string& text, DWORD kind) const {
     if (FTextOut) FTextOut(text.c_str(), kind);
@@ -140,7 +140,11 @@ bool TLocalSccContext::MineHere(const TRepoCheckout& c) const {
 
 SCCRTN TLocalSccContext::Resolve(const char* name, std::string& rel) const {
     switch (ResolveName(FFolder, name, rel)) {
-        case TNameCheck::Inside: return SCC_OK;
+        case TNameCheck::Inside:
+            if (!LinkLeadsOut(FFolder, rel)) return SCC_OK;
+            return Error(SCC_E_INVALIDFILEPATH,
+                         std::string(name) + " goes through a symbolic link that leads out of the project folder " +
+                             FFolder + "; the provider does not follow it.");
         case TNameCheck::Outside:
             return Error(SCC_E_INVALIDFILEPATH,
                          std::string(name) + " lies outside the project folder " + FFolder + ".");
@@ -154,7 +158,9 @@ SCCRTN TLocalSccContext::CheckStoredName(const std::string& rel) const {
     // Names come from a shared file that anyone with access can edit: one that would lead out
     // of the folder is never written.
     std::string check;
-    if (ResolveName(FFolder, Full(rel).c_str(), check) == TNameCheck::Inside && check == rel) return SCC_OK;
+    if (ResolveName(FFolder, Full(rel).c_str(), check) == TNameCheck::Inside && check == rel &&
+        !LinkLeadsOut(FFolder, rel))
+        return SCC_OK;
     return Error(SCC_E_INVALIDFILEPATH, "The repository names a file \"" + rel.substr(0, 80) +
                                             "\" that does not lie inside " + FFolder + "; it was not placed.");
 }
@@ -193,9 +199,26 @@ std::optional<TWorkState> TLocalSccContext::HeldState(const TRepoFile& file, std
 
 void TLocalSccContext::ApplyWorkStates(const std::vector<TWorkState>& updates) {
     if (updates.empty()) return;
-    TRepoTransaction t(*FRepo);
-    for (auto& w : updates) FRepo->SetWorkState(FFolder, w);
-    t.Commit();
+    // The change itself is already committed and the files are in place: a busy repository
+    // must not turn that into a failure. The records then go with the next write.
+    try {
+        TRepoTransaction t(*FRepo);
+        for (auto& w : updates) FRepo->SetWorkState(FFolder, w);
+        t.Commit();
+    } catch (const ERepositoryError&) {
+        FRepo->DeferWorkStates(FFolder, updates);
+    }
+}
+
+void TLocalSccContext::FlushDeferred(bool wait) {
+    if (!FRepo || !FRepo->HasDeferred()) return;
+    try {
+        std::optional<TRepository::TNoWait> noWait;
+        if (!wait) noWait.emplace(*FRepo);
+        TRepoTransaction t(*FRepo);
+        t.Commit();
+    } catch (const ERepositoryError&) {
+    }
 }
 
 // --- projects ---------------------------------------------------------------------------------
@@ -254,6 +277,21 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
     FRepo = std::move(repo);
     FFolder = folder;
     FUser = userName;
+    if (FRepo->OnNetworkFileSystem())
+        Warn("The repository " + aux + " lies on a network file system, so it uses the rollback journal, "
+             "which is slower and leaves readers waiting for writers. A team on several machines is better "
+             "served by the Subversion provider.");
+    // Temporary files of writes that were killed before their rename.
+    {
+        std::set<std::string> dirs;
+        for (auto& f : FRepo->Files(FProject.Id, false, false)) {
+            std::size_t slash = f.Name.rfind('/');
+            dirs.insert(slash == std::string::npos ? std::string() : f.Name.substr(0, slash));
+        }
+        for (auto& d : dirs)
+            if (!LinkLeadsOut(FFolder, d.empty() ? std::string(".") : d))
+                RemoveStaleTemporaries(d.empty() ? FFolder : Full(d));
+    }
     StartEvents();
     SccWriteText(user, SCC_USER_LEN, FUser, TSccFit::Cut);
     SccWriteText(auxPath, SCC_PRJPATH_LEN, aux, TSccFit::Cut);
@@ -262,6 +300,7 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
 
 SCCRTN TLocalSccContext::CloseProject() {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
+    FlushDeferred(true);
     FCache.reset();  // its stamp means nothing to the next repository connection
     FEvents.clear();
     FQueued.clear();
@@ -312,22 +351,20 @@ SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& r
                      path + " has local changes, so it was not replaced by version " + std::to_string(file.Version) +
                          ". Check it out, or choose \"Overwrite modified files\" in the options; a backup is "
                          "then kept beside it.");
-    // The content first: a damaged repository must not cost the local file.
-    std::string content = knownContent ? *knownContent : FRepo->Content(file.Id);
-    std::string backup;
-    if (modified) backup = BackupLocal(path);
-    try {
-        WriteLocalAtomic(path, content, writable);
-    } catch (const ERepositoryError& e) {
-        if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
-        throw;
-    }
+    // The content first: a damaged repository must not cost the local file. What is recorded
+    // is the version actually read, which a check-in may have made newer than file's.
+    std::string content;
+    if (knownContent)
+        content = *knownContent;
+    else
+        content = FRepo->Content(file.Id, 0, &next.Version, &next.BaseSha);
+    std::string backup = ReplaceLocal(path, content, writable, modified);
     if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
     TLocalStat now = StatLocal(path);
     next.Size = now.Size;
     next.MTimeNs = now.MTimeNs;
     next.Inode = now.Inode;
-    next.LocalSha = file.Sha;
+    next.LocalSha = next.BaseSha;
     next.RecordedNs = NowNs();
     updates.push_back(next);
     return SCC_OK;
@@ -355,8 +392,14 @@ SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const
         std::string rel;
         if (flags & SCC_GET_ALL) {
             // A folder: the project's folder itself or one inside it.
-            std::string name = names[i] ? NormalFolder(std::string(names[i], strnlen(names[i], SCC_MAX_PATH + 1)))
-                                        : std::string();
+            // A longer name is refused, never cut: the cut one may be another folder.
+            if (!names[i] || strnlen(names[i], SCC_MAX_PATH + 1) > std::size_t(SCC_MAX_PATH)) {
+                if (result == SCC_OK) result = SCC_E_INVALIDFILEPATH;
+                Error(SCC_E_INVALIDFILEPATH, "A folder name is missing or longer than " +
+                                                 std::to_string(SCC_MAX_PATH) + " characters; nothing was got from it.");
+                continue;
+            }
+            std::string name = NormalFolder(names[i]);
             std::string prefix;
             if (name == FFolder)
                 prefix.clear();
@@ -685,8 +728,9 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
         }
         // The check-out only ends when the version to restore can be read.
         try {
-            std::string content = FRepo->Content(f->Id);
-            wanted.push_back({*f, rel, std::move(content)});
+            TRepoFile read = *f;
+            std::string content = FRepo->Content(f->Id, 0, &read.Version, &read.Sha);
+            wanted.push_back({read, rel, std::move(content)});
         } catch (const ERepositoryError& e) {
             fail(Error(e.Code(), Display(f->Name) + ": " + e.Message() + "; it stays checked out."));
         }
@@ -1121,12 +1165,23 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
     std::vector<TProbe> probes(count);
     auto statPass = [&](std::size_t from, std::size_t to) {
         std::string rel;
+        // Nothing is read through a link that leads out of the folder; each folder is looked
+        // at once.
+        std::unordered_map<std::string, bool> dirLeadsOut;
         for (std::size_t i = from; i < to; ++i) {
             TProbe& p = probes[i];
             p.Check = ResolveName(FFolder, names[i], rel);
             if (p.Check != TNameCheck::Inside) continue;
             p.Key = Lower(rel);
             p.St = StatLocal(names[i]);
+            bool out = p.St.Link && LinkLeadsOut(FFolder, rel);
+            if (std::size_t slash = rel.rfind('/'); !out && slash != std::string::npos) {
+                std::string dir = rel.substr(0, slash);
+                auto it = dirLeadsOut.find(dir);
+                if (it == dirLeadsOut.end()) it = dirLeadsOut.emplace(dir, LinkLeadsOut(FFolder, dir)).first;
+                out = it->second;
+            }
+            if (out) p.Check = TNameCheck::Invalid;
         }
     };
     TStatusCache* cache = nullptr;
@@ -1284,7 +1339,10 @@ SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char*
     } else {
         for (SccLong i = 0; i < n; ++i) {
             if (!names[i]) continue;
-            std::string dir = NormalFolder(std::string(names[i], strnlen(names[i], SCC_MAX_PATH + 1)));
+            if (strnlen(names[i], SCC_MAX_PATH + 1) > std::size_t(SCC_MAX_PATH))
+                return Error(SCC_E_INVALIDFILEPATH, "A folder name is longer than " + std::to_string(SCC_MAX_PATH) +
+                                                        " characters.");
+            std::string dir = NormalFolder(names[i]);
             std::string rel;
             if (dir == FFolder)
                 dirs.insert("");

@@ -1,6 +1,8 @@
 #include "Repository.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 #include "Sha1.h"
 #include "sccapi/SccApi.h"
@@ -195,7 +198,39 @@ TRepository::TRepository(sqlite3* db, std::string fileName) : FDb(db), FFileName
 
 TRepository::~TRepository() { sqlite3_close_v2(FDb); }
 
-std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool create) {
+bool IsNetworkFileSystemType(long type) {
+    switch (static_cast<unsigned long>(type) & 0xFFFFFFFFul) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x564C:      // NCP
+        case 0x5346414F:  // AFS
+        case 0x6B414653:  // kAFS
+        case 0x01021997:  // 9P
+        case 0x00C36400:  // Ceph
+        case 0x0BD00BD0:  // Lustre
+        case 0x47504653:  // GPFS
+        case 0x73757245:  // Coda
+        case 0x65735546:  // FUSE (sshfs and the like)
+            return true;
+        default: return false;
+    }
+}
+
+bool IsOnNetworkFileSystem(const std::string& path) {
+    // The file may not exist yet: its nearest existing folder tells.
+    fs::path p(path);
+    struct statfs sf {};
+    while (!p.empty()) {
+        if (::statfs(p.c_str(), &sf) == 0) return IsNetworkFileSystemType(long(sf.f_type));
+        if (p == p.parent_path()) break;
+        p = p.parent_path();
+    }
+    return false;
+}
+
+std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool create, TJournal journal) {
     if (fileName.empty()) throw ERepositoryError(SCC_E_INVALIDFILEPATH, "No repository file was given");
     std::error_code ec;
     bool exists = fs::exists(fileName, ec);
@@ -217,6 +252,7 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
     std::unique_ptr<TRepository> repo(new TRepository(db, fileName));
     sqlite3_busy_timeout(db, TRepository::BusyTimeoutMs);
     sqlite3_extended_result_codes(db, 0);
+    const std::string notOurs = "\"" + fileName + "\" is not a Quillbridge repository";
     try {
         repo->Exec("PRAGMA foreign_keys = ON");
         // A damaged or foreign file shows in these reads, before anything is written to it: even
@@ -229,27 +265,46 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
         if (!hasMeta) {
             TStmt s(db, "SELECT count(*) FROM sqlite_master");
             bool empty = s.Step() && s.Int(0) == 0;
-            if (!empty)
-                throw ERepositoryError(SCC_E_ACCESSFAILURE,
-                                       "\"" + fileName + "\" is not a Quillbridge repository");
+            if (!empty) throw ERepositoryError(SCC_E_ACCESSFAILURE, notOurs);
             // An empty file (a truncated repository, say) becomes one only when asked to create.
             if (!create)
                 throw ERepositoryError(SCC_E_ACCESSFAILURE,
                                        "\"" + fileName + "\" is empty, not a Quillbridge repository");
             repo->CreateSchema();
         } else {
-            TStmt s(db, "SELECT value FROM meta WHERE key = 'schema'");
-            int version = s.Step() ? int(s.Int(0)) : 0;
+            // Another program's file may have a table of that name too: it is ours only with our
+            // tag in it, and until that is known every failure to read it means "not ours".
+            std::string app;
+            int version = 0;
+            try {
+                TStmt a(db, "SELECT value FROM meta WHERE key = 'application'");
+                app = a.Step() ? a.Text(0) : std::string();
+                TStmt s(db, "SELECT value FROM meta WHERE key = 'schema'");
+                version = s.Step() ? int(s.Int(0)) : 0;
+            } catch (const ERepositoryError& e) {
+                if (e.Message().rfind("The repository is busy", 0) == 0) throw;
+                throw ERepositoryError(SCC_E_ACCESSFAILURE, notOurs);
+            }
+            if (app != kAppTag) throw ERepositoryError(SCC_E_ACCESSFAILURE, notOurs);
             if (version != kSchemaVersion)
                 throw ERepositoryError(SCC_E_ACCESSFAILURE, "\"" + fileName +
                                                                 "\" has an unsupported repository format (" +
                                                                 std::to_string(version) + ")");
         }
+        if (journal == TJournal::Auto)
+            journal = IsOnNetworkFileSystem(fileName) ? TJournal::Rollback : TJournal::WriteAhead;
+        repo->FNetwork = journal == TJournal::Rollback;
         {
-            TStmt s(db, "PRAGMA journal_mode = WAL");
+            TStmt s(db, repo->FNetwork ? "PRAGMA journal_mode = DELETE" : "PRAGMA journal_mode = WAL");
             s.Step();
         }
-        repo->Exec("PRAGMA synchronous = NORMAL");
+        repo->Exec(repo->FNetwork ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL");
+        struct stat sb {};
+        if (::stat(fileName.c_str(), &sb) == 0) {
+            repo->FDevice = std::uint64_t(sb.st_dev);
+            repo->FInode = std::uint64_t(sb.st_ino);
+            repo->FMinSize = std::int64_t(sb.st_size);
+        }
     } catch (const ERepositoryError& e) {
         std::string msg = e.Message();
         if (msg.rfind("The repository file is damaged", 0) == 0 || msg.find("not a database") != std::string::npos)
@@ -257,6 +312,39 @@ std::unique_ptr<TRepository> TRepository::Open(const std::string& fileName, bool
         throw;
     }
     return repo;
+}
+
+void TRepository::CheckFileInPlace() {
+    if (FInode == 0) return;  // still being opened
+    struct stat sb {};
+    if (::stat(FFileName.c_str(), &sb) != 0 || std::uint64_t(sb.st_dev) != FDevice ||
+        std::uint64_t(sb.st_ino) != FInode)
+        throw ERepositoryError(SCC_E_ACCESSFAILURE, "The repository file \"" + FFileName +
+                                                        "\" was deleted or replaced while the project was open; "
+                                                        "nothing was stored. Open the project again.");
+    // Only checkpoints change the file's size, and they only grow it.
+    if (std::int64_t(sb.st_size) < FMinSize)
+        throw ERepositoryError(SCC_E_ACCESSFAILURE, "The repository file \"" + FFileName +
+                                                        "\" was cut short while the project was open; nothing "
+                                                        "was stored. Restore it from a backup.");
+    FMinSize = std::int64_t(sb.st_size);
+}
+
+void TRepository::DeferWorkStates(const std::string& folder, const std::vector<TWorkState>& states) {
+    for (auto& w : states) FDeferred.push_back({folder, w});
+}
+
+void TRepository::WriteDeferred() {
+    for (auto& d : FDeferred) {
+        TStmt s(FDb,
+                "INSERT OR REPLACE INTO workstate(folder, file_id, version, base_sha, size, mtime_ns, inode, "
+                "local_sha, recorded_ns) SELECT ?,?,?,?,?,?,?,?,? WHERE EXISTS (SELECT 1 FROM files WHERE id = ? "
+                "AND deleted = 0)");
+        const TWorkState& w = d.State;
+        s.Bind(1, d.Folder).Bind(2, w.FileId).Bind(3, w.Version).Bind(4, w.BaseSha).Bind(5, w.Size);
+        s.Bind(6, w.MTimeNs).Bind(7, w.Inode).Bind(8, w.LocalSha).Bind(9, w.RecordedNs).Bind(10, w.FileId).Run();
+    }
+    FDeferredWritten = !FDeferred.empty();
 }
 
 TRepository::TNoWait::TNoWait(TRepository& repo) : FRepo(repo) { sqlite3_busy_timeout(FRepo.FDb, 0); }
@@ -412,8 +500,9 @@ std::optional<TRepoFile> TRepository::FindFile(std::int64_t projectId, const std
 }
 
 std::optional<TRepoFile> TRepository::FindDeleted(std::int64_t projectId, const std::string& name) {
-    std::string sql =
-        std::string(kFileColumns) + "WHERE f.project_id = ? AND f.name = ? AND f.deleted = 1 ORDER BY f.id DESC";
+    // By name first: ordered by id alone, the planner would walk the whole project backwards.
+    std::string sql = std::string(kFileColumns) +
+                      "INDEXED BY files_name WHERE f.project_id = ? AND f.name = ? AND f.deleted = 1 ORDER BY f.id DESC";
     TStmt s(FDb, sql.c_str());
     s.Bind(1, projectId).Bind(2, name);
     if (!s.Step()) return std::nullopt;
@@ -530,7 +619,7 @@ void TRepository::RenameFile(std::int64_t fileId, const std::string& newName, co
     AddHistory({fileId, f->Version, user, RepoNow(), move ? "move" : "rename", "", f->Name + " -> " + newName});
 }
 
-std::string TRepository::Content(std::int64_t fileId, int version) {
+std::string TRepository::Content(std::int64_t fileId, int version, int* gotVersion, std::string* gotSha) {
     TStmt s(FDb,
             "SELECT v.version, v.sha, v.stored, b.size, b.method, b.data FROM versions v "
             "LEFT JOIN blobs b ON b.sha = v.sha "
@@ -545,6 +634,8 @@ std::string TRepository::Content(std::int64_t fileId, int version) {
     if (!Decompress(s.Blob(5), int(s.Int(4)), s.Int(3), out) || Sha1Hex(out) != s.Text(1))
         throw ERepositoryError(SCC_E_ACCESSFAILURE,
                                "The stored content of version " + std::to_string(s.Int(0)) + " is damaged");
+    if (gotVersion) *gotVersion = int(s.Int(0));
+    if (gotSha) *gotSha = s.Text(1);
     return out;
 }
 
@@ -646,6 +737,8 @@ void TRepository::ForgetOwnHistory(std::int64_t upTo) {
 
 void TRepository::NoteCommit() {
     ++FCommits;
+    if (FDeferredWritten) FDeferred.clear();
+    FDeferredWritten = false;
     FOwnHistory.insert(FPendingHistory.begin(), FPendingHistory.end());
     FPendingHistory.clear();
 }
@@ -685,6 +778,20 @@ std::vector<TWorkState> TRepository::WorkStates(const std::string& folder) {
     s.Bind(1, folder);
     std::vector<TWorkState> out;
     while (s.Step()) out.push_back(ReadWorkRow(s));
+    if (!FDeferred.empty()) {
+        std::unordered_map<std::int64_t, std::size_t> at;
+        for (std::size_t i = 0; i < out.size(); ++i) at[out[i].FileId] = i;
+        for (auto& d : FDeferred) {
+            if (d.Folder != folder) continue;
+            auto it = at.find(d.State.FileId);
+            if (it != at.end())
+                out[it->second] = d.State;
+            else {
+                at[d.State.FileId] = out.size();
+                out.push_back(d.State);
+            }
+        }
+    }
     return out;
 }
 
@@ -692,6 +799,8 @@ std::optional<TWorkState> TRepository::WorkStateOf(const std::string& folder, st
     TStmt s(FDb,
             "SELECT file_id, version, base_sha, size, mtime_ns, inode, local_sha, recorded_ns FROM workstate "
             "WHERE folder = ? AND file_id = ?");
+    for (auto it = FDeferred.rbegin(); it != FDeferred.rend(); ++it)
+        if (it->Folder == folder && it->State.FileId == fileId) return it->State;
     s.Bind(1, folder).Bind(2, fileId);
     if (!s.Step()) return std::nullopt;
     return ReadWorkRow(s);
@@ -765,7 +874,17 @@ std::vector<std::string> TRepository::Verify() {
 
 // ---------------------------------------------------------------------------------------------
 
-TRepoTransaction::TRepoTransaction(TRepository& repo) : FRepo(repo) { FRepo.Exec("BEGIN IMMEDIATE"); }
+TRepoTransaction::TRepoTransaction(TRepository& repo) : FRepo(repo) {
+    FRepo.Exec("BEGIN IMMEDIATE");
+    // Records that met a busy repository earlier go first, so this transaction's own win.
+    try {
+        FRepo.WriteDeferred();
+    } catch (...) {
+        sqlite3_exec(FRepo.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        FRepo.NoteRollback();
+        throw;
+    }
+}
 
 TRepoTransaction::~TRepoTransaction() {
     if (!FDone) {
@@ -775,6 +894,7 @@ TRepoTransaction::~TRepoTransaction() {
 }
 
 void TRepoTransaction::Commit() {
+    FRepo.CheckFileInPlace();
     FRepo.Exec("COMMIT");
     FDone = true;
     FRepo.NoteCommit();
