@@ -202,6 +202,8 @@ void TLocalSccContext::ApplyWorkStates(const std::vector<TWorkState>& updates) {
     // The change itself is already committed and the files are in place: a busy repository
     // must not turn that into a failure. The records then go with the next write.
     try {
+        // Not worth waiting for: the next call writes them.
+        TRepository::TNoWait noWait(*FRepo);
         TRepoTransaction t(*FRepo);
         for (auto& w : updates) FRepo->SetWorkState(FFolder, w);
         t.Commit();
