@@ -9,6 +9,7 @@
 
 #include "LocalSccFixture.h"
 #include "Repository.h"
+#include "Sha1.h"
 #include "WorkingCopy.h"
 
 using namespace lsctest;
@@ -325,6 +326,17 @@ TEST_F(LocalSccTest, ARepositoryOnANetworkFileSystemUsesTheRollbackJournal) {
     ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "delete");
     sqlite3_finalize(s);
+}
+
+}  // namespace
+
+namespace {
+
+// Stored repositories are keyed by these digests: they must never change.
+TEST(LocalSccChecksum, IsTheStandardSha1) {
+    EXPECT_EQ(Sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    EXPECT_EQ(Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(Sha1Hex(std::string(1000000, 'a')), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
 
 }  // namespace
