@@ -58,6 +58,29 @@ private:
     std::vector<std::pair<std::string, DWORD>> FItems;
 };
 
+// Runs pass(from, to) over [0, count), shared among threads when there are at least minCount
+// items, while this thread does whileWaiting. The passes must not call back into the IDE.
+template <class Pass, class Wait>
+void RunShared(std::size_t count, std::size_t minCount, Pass& pass, Wait&& whileWaiting) {
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < minCount || threads < 2) threads = 1;
+    const std::size_t chunk = (count + threads - 1) / threads;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads && threads > 1; ++t) {
+        std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
+        if (from < to) pool.emplace_back(pass, from, to);
+    }
+    if (threads == 1) pass(std::size_t(0), count);
+    // Threads are joined even when the work meanwhile fails.
+    try {
+        whileWaiting();
+    } catch (...) {
+        for (auto& th : pool) th.join();
+        throw;
+    }
+    for (auto& th : pool) th.join();
+}
+
 }  // namespace
 
 std::string DefaultRepositoryFile() { return EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo"; }
@@ -283,17 +306,6 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
         Warn("The repository " + aux + " lies on a network file system, so it uses the rollback journal, "
              "which is slower and leaves readers waiting for writers. A team on several machines is better "
              "served by the Subversion provider.");
-    // Temporary files of writes that were killed before their rename.
-    {
-        std::set<std::string> dirs;
-        for (auto& f : FRepo->Files(FProject.Id, false, false)) {
-            std::size_t slash = f.Name.rfind('/');
-            dirs.insert(slash == std::string::npos ? std::string() : f.Name.substr(0, slash));
-        }
-        for (auto& d : dirs)
-            if (!LinkLeadsOut(FFolder, d.empty() ? std::string(".") : d))
-                RemoveStaleTemporaries(d.empty() ? FFolder : Full(d));
-    }
     StartEvents();
     SccWriteText(user, SCC_USER_LEN, FUser, TSccFit::Cut);
     SccWriteText(auxPath, SCC_PRJPATH_LEN, aux, TSccFit::Cut);
@@ -303,6 +315,18 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
 SCCRTN TLocalSccContext::CloseProject() {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     FlushDeferred(true);
+    // Temporary files of writes killed before their rename, in the folders of the project's
+    // files; done on closing, where it keeps nobody waiting to start work.
+    try {
+        std::set<std::string> dirs;
+        for (auto& f : FRepo->Files(FProject.Id, false, false)) {
+            std::size_t slash = f.Name.rfind('/');
+            dirs.insert(slash == std::string::npos ? std::string() : f.Name.substr(0, slash));
+        }
+        for (auto& d : dirs)
+            if (d.empty() || !LinkLeadsOut(FFolder, d)) RemoveStaleTemporaries(d.empty() ? FFolder : Full(d));
+    } catch (const ERepositoryError&) {
+    }
     FCache.reset();  // its stamp means nothing to the next repository connection
     FEvents.clear();
     FQueued.clear();
@@ -793,64 +817,95 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
     auto fail = [&result](SCCRTN r) {
         if (result == SCC_OK) result = r;
     };
-    // First, without the write lock: the questions to the IDE, and reading, hashing and
-    // compressing the local files.
     struct TReady {
         std::string Rel;
+        SccLong Flags = 0;
         TFileKind Kind = TFileKind::Text;
-        bool LatestOnly = false;
-        bool Keep = false;
         TRepository::TBlob Blob;
         TLocalStat St;
         bool Whole = false;  // the stat was taken of the content read
+        TRefusal No;
     };
     std::vector<TReady> ready;
-    TLongOperation op(*this);
-    // A name listed twice is added once, with the flags of its first place.
-    TNameWalk walk(*this, n, names, result);
-    SccLong i = 0;
-    std::string rel;
-    while (walk.Next(i, rel)) {
-        if (op.Step("Adding " + Display(rel))) break;
-        SccLong ff = fileFlags ? fileFlags[i] : 0;
-        std::string content;
-        SCCRTN r = SCC_OK;
-        if (FRepo->FindFile(FProject.Id, rel))
-            r = Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control.");
-        else if (!StatLocal(Full(rel)).Exists)
-            r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
-        else if (!ReadLocal(Full(rel), content))
-            r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
-        if (r != SCC_OK) {
-            fail(r);
-            continue;
+    {
+        // First, without the write lock: the questions to the IDE, each name checked against
+        // one read of the project.
+        std::unordered_set<std::string> live;
+        for (auto& f : FRepo->Files(FProject.Id, false, false)) live.insert(Lower(f.Name));
+        TLongOperation op(*this);
+        // A name listed twice is added once, with the flags of its first place.
+        TNameWalk walk(*this, n, names, result);
+        SccLong i = 0;
+        std::string rel;
+        while (walk.Next(i, rel)) {
+            if (op.Step("Adding " + Display(rel))) break;
+            if (live.count(Lower(rel))) {
+                fail(Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control."));
+                continue;
+            }
+            TReady d;
+            d.Rel = rel;
+            d.Flags = fileFlags ? fileFlags[i] : 0;
+            ready.push_back(std::move(d));
         }
-        TReady d;
-        d.Rel = rel;
-        d.St = StatLocal(Full(rel));
-        d.Whole = d.St.Size == std::int64_t(content.size());
-        d.Kind = (ff & SCC_FILETYPE_BINARY) ? TFileKind::Binary
-                 : (ff & SCC_FILETYPE_TEXT) ? TFileKind::Text
-                 : LooksBinary(content)     ? TFileKind::Binary
-                                            : TFileKind::Text;
-        d.LatestOnly = (ff & SCC_ADD_STORELATEST) != 0;
-        d.Keep = (ff & SCC_KEEP_CHECKEDOUT) != 0;
-        d.Blob = TRepository::Pack(content);
-        ready.push_back(std::move(d));
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
     }
-    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
+    // Then reading, hashing and compressing the local files, shared among threads for a long
+    // list (a whole project being added); no call-backs here.
+    auto packPass = [&](std::size_t from, std::size_t to) {
+        std::string content;
+        for (std::size_t k = from; k < to; ++k) {
+            TReady& d = ready[k];
+            const std::string path = Full(d.Rel);
+            if (!StatLocal(path).Exists) {
+                d.No = {SCC_E_FILENOTEXIST, "The local file " + path + " was not found."};
+                continue;
+            }
+            if (!ReadLocal(path, content)) {
+                d.No = {SCC_E_ACCESSFAILURE, "The local file " + path + " cannot be read."};
+                continue;
+            }
+            d.St = StatLocal(path);
+            d.Whole = d.St.Size == std::int64_t(content.size());
+            d.Kind = (d.Flags & SCC_FILETYPE_BINARY) ? TFileKind::Binary
+                     : (d.Flags & SCC_FILETYPE_TEXT) ? TFileKind::Text
+                     : LooksBinary(content)          ? TFileKind::Binary
+                                                     : TFileKind::Text;
+            d.Blob = TRepository::Pack(content);
+        }
+    };
+    RunShared(ready.size(), 256, packPass, [] {});
+    for (auto& d : ready)
+        if (d.No.Code != SCC_OK) fail(Error(d.No.Code, d.No.Text));
     std::vector<std::pair<std::string, bool>> added;
     TLaterMessages later;
-    if (!ready.empty()) {
-        // Then one short transaction; someone may have added the same name meanwhile.
+    if (std::any_of(ready.begin(), ready.end(), [](const TReady& d) { return d.No.Code == SCC_OK; })) {
+        // Then one short transaction; someone may have added the same name meanwhile, so the
+        // project is read again inside it.
         TRepoTransaction t(*FRepo);
+        std::unordered_set<std::string> live;
+        std::unordered_map<std::string, TRepoFile> removed;  // the newest removed file of a name
+        for (auto& f : FRepo->Files(FProject.Id, true, false)) {
+            std::string key = Lower(f.Name);
+            if (!f.Deleted)
+                live.insert(key);
+            else if (auto it = removed.find(key); it == removed.end() || it->second.Id < f.Id)
+                removed[key] = std::move(f);
+        }
         for (auto& d : ready) {
-            if (FRepo->FindFile(FProject.Id, d.Rel)) {
+            if (d.No.Code != SCC_OK) continue;
+            std::string key = Lower(d.Rel);
+            if (!live.insert(key).second) {
                 fail(later.Error(SCC_E_FILEALREADYEXISTS, Display(d.Rel) + " is already under source control."));
                 continue;
             }
-            TRepoFile f = FRepo->AddFile(FProject.Id, d.Rel, d.Kind, d.LatestOnly, d.Blob, FUser, note);
-            if (d.Keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
+            auto old = removed.find(key);
+            std::optional<TRepoFile> revive;
+            if (old != removed.end()) revive = old->second;
+            const bool keep = (d.Flags & SCC_KEEP_CHECKEDOUT) != 0;
+            TRepoFile f = FRepo->AddFile(FProject.Id, d.Rel, d.Kind, (d.Flags & SCC_ADD_STORELATEST) != 0, d.Blob,
+                                         FUser, note, &revive);
+            if (keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
             TWorkState w;
             w.FileId = f.Id;
             w.Version = f.Version;
@@ -861,7 +916,7 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
             w.LocalSha = d.Whole ? f.Sha : std::string();
             w.RecordedNs = NowNs();
             FRepo->SetWorkState(FFolder, w);
-            added.emplace_back(d.Rel, d.Keep);
+            added.emplace_back(d.Rel, keep);
         }
         t.Commit();
     }
@@ -1202,28 +1257,9 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true);
         }
     };
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < 2048 || threads < 2) threads = 1;
-    const std::size_t chunk = (count + threads - 1) / threads;
-    auto parallel = [&](auto& pass, auto&& whileWaiting) {
-        std::vector<std::thread> pool;
-        for (unsigned t = 0; t < threads && threads > 1; ++t) {
-            std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
-            if (from < to) pool.emplace_back(pass, from, to);
-        }
-        if (threads == 1) pass(std::size_t(0), count);
-        // Threads are joined even when the work meanwhile fails.
-        try {
-            whileWaiting();
-        } catch (...) {
-            for (auto& th : pool) th.join();
-            throw;
-        }
-        for (auto& th : pool) th.join();
-    };
     // One read of the project's tables for the whole list, kept for the next call.
-    parallel(statPass, [&] { cache = &StatusCache(); });
-    parallel(hashPass, [] {});
+    RunShared(count, 2048, statPass, [&] { cache = &StatusCache(); });
+    RunShared(count, 2048, hashPass, [] {});
     std::vector<TWorkState> updates;
     for (std::size_t i = 0; i < count; ++i) {
         TProbe& p = probes[i];

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -133,8 +134,11 @@ public:
     };
     static TBlob Pack(const std::string& content);
     // A new file at version 1, or a deleted one revived with a new version.
+    // removed: the removed file of that name to revive (none: a new file), when the caller
+    // already looked; without it the repository looks.
     TRepoFile AddFile(std::int64_t projectId, const std::string& name, TFileKind kind, bool latestOnly,
-                      const TBlob& content, const std::string& user, const std::string& comment);
+                      const TBlob& content, const std::string& user, const std::string& comment,
+                      const std::optional<TRepoFile>* removed = nullptr);
     // Stores content as the next version when it differs from the latest; answers the new
     // version, or 0 when the content was unchanged.
     int StoreVersion(const TRepoFile& file, const TBlob& content, const std::string& user, const std::string& comment);
@@ -198,6 +202,10 @@ public:
 
     // Plain statements for the engine's own use.
     void Exec(const char* sql);
+    // A prepared statement kept for the next use of the same text (none while it is in use:
+    // then null, and the caller prepares its own); handed back reset.
+    sqlite3_stmt* Borrow(const std::string& sql);
+    void GiveBack(const std::string& sql, sqlite3_stmt* stmt);
     // Changes whenever anything was committed to the file, by this connection or another, so
     // that readers can keep what they loaded until then.
     std::int64_t ChangeStamp();
@@ -218,6 +226,11 @@ private:
     std::vector<std::int64_t> FPendingHistory;
     std::set<std::int64_t> FOwnHistory;
     bool FNetwork = false;
+    struct TKept {
+        sqlite3_stmt* Stmt = nullptr;
+        bool InUse = false;
+    };
+    std::unordered_map<std::string, TKept> FKept;
     // The file as opened, and the least size it has had: it only grows.
     std::uint64_t FDevice = 0;
     std::uint64_t FInode = 0;

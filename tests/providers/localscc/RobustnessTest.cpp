@@ -174,9 +174,8 @@ TEST_F(LocalSccTest, ABackupLeavesTheFileInPlaceUntilTheNewOneReplacesIt) {
     EXPECT_EQ(BackupLocal(path), path + ".qbrbak2");
 }
 
-TEST_F(LocalSccTest, OpeningRemovesTheTemporaryFilesOfWritersThatDied) {
+TEST_F(LocalSccTest, ClosingRemovesTheTemporaryFilesOfWritersThatDied) {
     SetUpAliceWithFiles();
-    ASSERT_EQ(SccCloseProject(Alice.Ctx()), SCC_OK);
     pid_t dead = fork();
     if (dead == 0) _exit(0);
     waitpid(dead, nullptr, 0);
@@ -184,7 +183,7 @@ TEST_F(LocalSccTest, OpeningRemovesTheTemporaryFilesOfWritersThatDied) {
     const std::string live = FolderA() + "/.Unit1.pas.qbrtmp-" + std::to_string(getpid()) + "-42";
     const std::string other = FolderA() + "/.notes.txt";
     for (auto& f : {stale, live, other}) WriteFile(f, "part");
-    ASSERT_EQ(Alice.Open("alice", FolderA(), Repo(), "$/Project1", SCC_OP_SILENTOPEN), SCC_OK);
+    ASSERT_EQ(SccCloseProject(Alice.Ctx()), SCC_OK);
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(live));
     EXPECT_TRUE(fs::exists(other));
