@@ -45,9 +45,15 @@ private:
 };
 
 SCCRTN Busy(TLocalSccContext& ctx, const char* what) {
-    return ctx.Error(SCC_E_NONSPECIFICERROR, std::string(what) +
-                                                 " is not possible while another call of this provider context is "
-                                                 "running (from one of its call-backs).");
+    // A call-back that answers this very message by trying again is told only once.
+    static thread_local bool telling = false;
+    if (telling) return SCC_E_NONSPECIFICERROR;
+    telling = true;
+    ctx.Error(SCC_E_NONSPECIFICERROR, std::string(what) +
+                                          " is not possible while another call of this provider context is "
+                                          "running (from one of its call-backs).");
+    telling = false;
+    return SCC_E_NONSPECIFICERROR;
 }
 
 template <class F>

@@ -51,7 +51,8 @@ struct TReentry {
 
 SccLong ClosingTextOut(const char* text, DWORD kind) {
     TextOut(text, kind);
-    if (gReentry.Ctx && gReentry.Close == 12345 && kind == SCC_MSG_DOCANCEL) {
+    // Also on the refusal's own message, which must not make it loop.
+    if (gReentry.Ctx && (kind == SCC_MSG_DOCANCEL || kind == SCC_MSG_ERROR)) {
         gReentry.Close = SccCloseProject(gReentry.Ctx);
         gReentry.Uninit = SccUninitialize(gReentry.Ctx);
     }
