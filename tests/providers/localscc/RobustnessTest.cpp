@@ -239,6 +239,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalSccLinks,
                          ::testing::Values(TLinkCase{"FileLink", TLinkAt::File}, TLinkCase{"FolderLink", TLinkAt::Folder}),
                          [](const auto& p) { return std::string(p.param.Name); });
 
+TEST_F(LocalSccTest, OnlyLinksThatLeaveTheFolderOrLeadNowhereCount) {
+    const std::string folder = Work() + "/proj";
+    fs::create_directories(folder + "/src");
+    WriteFile(folder + "/src/A.pas", "a\n");
+    WriteFile(Work() + "/B.pas", "b\n");
+    fs::create_symlink(folder + "/src/A.pas", folder + "/Alias.pas");
+    fs::create_directory_symlink(folder + "/src", folder + "/lib");
+    fs::create_symlink(Work() + "/B.pas", folder + "/B.pas");
+    fs::create_symlink(folder + "/missing.pas", folder + "/Dangling.pas");
+    fs::create_directory_symlink(Work(), folder + "/up");
+    EXPECT_FALSE(LinkLeadsOut(folder, "src/A.pas"));
+    EXPECT_FALSE(LinkLeadsOut(folder, "Alias.pas"));
+    EXPECT_FALSE(LinkLeadsOut(folder, "lib/A.pas"));
+    EXPECT_FALSE(LinkLeadsOut(folder, "New.pas"));
+    EXPECT_TRUE(LinkLeadsOut(folder, "B.pas"));
+    EXPECT_TRUE(LinkLeadsOut(folder, "Dangling.pas"));
+    EXPECT_TRUE(LinkLeadsOut(folder, "up/proj/src/A.pas"));
+}
+
 TEST_F(LocalSccTest, AFolderNameLongerThanTheLimitIsRefusedNotCut) {
     SetUpAliceWithFiles();
     ASSERT_EQ(Bob.Open("bob", FolderB(), Repo()), SCC_OK);
