@@ -1,4 +1,5 @@
 // The local repository provider against git on the same tree, measured side by side:
+//   add the whole tree               vs  git add -A && git commit (into a new .git)
 //   query info for a clean project   vs  git status --porcelain
 //   check in changed files           vs  git add -A && git commit
 // Usage: bench-localscc_bench [files=10000] [changed=1000] [runs=5]
@@ -125,30 +126,40 @@ int main(int argc, char** argv) {
         std::ofstream(names.back()) << "unit Unit" << i << ";\ninterface\n" << body << "implementation\nend.\n";
     }
 
-    // git: the tree committed.
-    if (Run(Git({"init", "-q"}), tree) != 0) Die("git init failed");
-    if (Run(Git({"add", "-A"}), tree) != 0 || Run(Git({"commit", "-q", "-m", "initial"}), tree) != 0)
-        Die("git commit failed");
-
-    // localscc: the same tree added to a project.
-    void* ctx = nullptr;
+    // Adding the whole tree, several rounds: git into a new .git, localscc into a new repository
+    // file. The last round's repositories serve the measurements after it.
     char provider[SCC_NAME_LEN + 1], label[SCC_AUXLABEL_LEN + 1];
     SccLong caps, col, cl;
-    if (scc.Initialize(&ctx, nullptr, "bench", provider, &caps, label, &col, &cl) != SCC_OK) Die("SccInitialize");
-    char user[SCC_USER_LEN + 1] = "bench";
-    char aux[SCC_PRJPATH_LEN + 1] = {};
-    std::string repo = base + "/bench.qbrrepo";
-    std::strncpy(aux, repo.c_str(), SCC_PRJPATH_LEN);
-    if (scc.OpenProject(ctx, nullptr, user, "$/Bench", tree.c_str(), aux, "", nullptr,
-                        SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN) != SCC_OK)
-        Die("SccOpenProject");
     std::vector<const char*> ptrs;
     for (auto& n : names) ptrs.push_back(n.c_str());
     std::vector<SccLong> flags(ptrs.size(), 0);
-    auto t0 = Clock::now();
-    if (scc.Add(ctx, nullptr, SccLong(ptrs.size()), ptrs.data(), "initial", flags.data(), nullptr) != SCC_OK)
-        Die("SccAdd");
-    std::printf("(SccAdd of %d files took %.0f ms)\n", files, Ms(Clock::now() - t0));
+    std::string repo;
+    void* ctx = nullptr;
+    std::vector<double> gitAdd, sccAdd;
+    for (int r = 0; r < runs; ++r) {
+        std::error_code ec;
+        fs::remove_all(tree + "/.git", ec);
+        if (Run(Git({"init", "-q"}), tree) != 0) Die("git init failed");
+        auto a = Clock::now();
+        if (Run(Git({"add", "-A"}), tree) != 0 || Run(Git({"commit", "-q", "-m", "initial"}), tree) != 0)
+            Die("git commit failed");
+        gitAdd.push_back(Ms(Clock::now() - a));
+
+        if (ctx) scc.Uninitialize(ctx);
+        ctx = nullptr;
+        if (scc.Initialize(&ctx, nullptr, "bench", provider, &caps, label, &col, &cl) != SCC_OK) Die("SccInitialize");
+        char user[SCC_USER_LEN + 1] = "bench";
+        char aux[SCC_PRJPATH_LEN + 1] = {};
+        repo = base + "/bench" + std::to_string(r) + ".qbrrepo";
+        std::strncpy(aux, repo.c_str(), SCC_PRJPATH_LEN);
+        if (scc.OpenProject(ctx, nullptr, user, "$/Bench", tree.c_str(), aux, "", nullptr,
+                            SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN) != SCC_OK)
+            Die("SccOpenProject");
+        a = Clock::now();
+        if (scc.Add(ctx, nullptr, SccLong(ptrs.size()), ptrs.data(), "initial", flags.data(), nullptr) != SCC_OK)
+            Die("SccAdd");
+        sccAdd.push_back(Ms(Clock::now() - a));
+    }
 
     // The first query of a newly opened project reads the project's tables.
     std::vector<double> sccCold;
@@ -206,12 +217,15 @@ int main(int argc, char** argv) {
 
     std::string head = "median of " + std::to_string(runs) + " runs, ms";
     std::printf("\n%-46s %12s %12s\n", head.c_str(), "git", "localscc");
+    std::printf("%-46s %12.1f %12.1f\n", ("add " + std::to_string(files) + " files").c_str(), Median(gitAdd),
+                Median(sccAdd));
     std::printf("%-46s %12.1f %12.1f\n", ("query info, " + std::to_string(files) + " clean files").c_str(),
                 Median(gitStatus), Median(sccQuery));
     std::printf("%-46s %12.1f %12.1f\n", "  (localscc: open + first query of a new context)", Median(gitStatus),
                 Median(sccCold));
     std::printf("%-46s %12.1f %12.1f\n", ("check in " + std::to_string(changed) + " changed files").c_str(),
                 Median(gitCommit), Median(sccCheckin));
+    std::printf("add: localscc / git = %.2f\n", Median(sccAdd) / Median(gitAdd));
     std::printf("(git: status --porcelain; add -A && commit, as child processes)\n");
 
     std::error_code ec;

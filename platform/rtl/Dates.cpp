@@ -138,8 +138,9 @@ std::string FormatDateTime(const std::string& fmt, TDateTime dt) {
     DecodeDate(dt, y, mo, d);
     DecodeTime(dt, h, mi, s, ms);
     const std::string f = fmt == "c" ? std::string("yyyy-mm-dd hh:nn:ss") : fmt;
-    // Whether "am/pm" appears decides the hour clock.
-    const bool twelve = LowerCase(f).find("am/pm") != std::string::npos;
+    // Whether "am/pm" or "a/p" appears decides the hour clock.
+    const std::string lf = LowerCase(f);
+    const bool twelve = lf.find("am/pm") != std::string::npos || lf.find("a/p") != std::string::npos;
     std::string out;
     size_t i = 0;
     bool lastWasHour = false;
@@ -160,9 +161,15 @@ std::string FormatDateTime(const std::string& fmt, TDateTime dt) {
             i = end < f.size() ? end + 1 : end;
             continue;
         }
+        // The marker is copied from the format itself, so "AM/PM" gives "PM" and "a/p" gives "p".
         if (lc == 'a' && LowerCase(f.substr(i, 5)) == "am/pm") {
-            out += h < 12 ? "am" : "pm";
+            out += f.substr(h < 12 ? i : i + 3, 2);
             i += 5;
+            continue;
+        }
+        if (lc == 'a' && LowerCase(f.substr(i, 3)) == "a/p") {
+            out += f[h < 12 ? i : i + 2];
+            i += 3;
             continue;
         }
         switch (lc) {

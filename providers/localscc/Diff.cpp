@@ -1,5 +1,7 @@
 #include "Diff.h"
 
+#include <dtl/dtl.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -46,43 +48,31 @@ std::vector<std::string> Keys(const std::vector<std::string>& lines, const TDiff
 
 enum class TOp : char { Same, Del, Add };
 
-// Edit script by longest common subsequence over the part between the common head and tail.
+// The edit script of the maintained O(ND) implementation; within each changed run the removed
+// lines come first, as a unified diff shows them.
 std::vector<TOp> Script(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::size_t head = 0;
-    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
-    std::size_t tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
-        ++tail;
-    std::size_t n = a.size() - head - tail, m = b.size() - head - tail;
-    std::vector<TOp> ops(head, TOp::Same);
-    if (n * m <= 16u * 1024 * 1024 && n && m) {
-        std::vector<std::uint32_t> t((n + 1) * (m + 1), 0);
-        auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return t[i * (m + 1) + j]; };
-        for (std::size_t i = n; i-- > 0;)
-            for (std::size_t j = m; j-- > 0;)
-                at(i, j) = a[head + i] == b[head + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-        std::size_t i = 0, j = 0;
-        while (i < n && j < m) {
-            if (a[head + i] == b[head + j]) {
+    dtl::Diff<std::string, std::vector<std::string>> diff(a, b);
+    diff.compose();
+    std::vector<TOp> ops;
+    ops.reserve(a.size() + b.size());
+    std::size_t dels = 0, adds = 0;
+    auto flush = [&] {
+        ops.insert(ops.end(), dels, TOp::Del);
+        ops.insert(ops.end(), adds, TOp::Add);
+        dels = adds = 0;
+    };
+    for (const auto& [line, info] : diff.getSes().getSequence()) {
+        (void)line;
+        switch (info.type) {
+            case dtl::SES_DELETE: ++dels; break;
+            case dtl::SES_ADD: ++adds; break;
+            default:
+                flush();
                 ops.push_back(TOp::Same);
-                ++i;
-                ++j;
-            } else if (at(i + 1, j) >= at(i, j + 1)) {
-                ops.push_back(TOp::Del);
-                ++i;
-            } else {
-                ops.push_back(TOp::Add);
-                ++j;
-            }
+                break;
         }
-        for (; i < n; ++i) ops.push_back(TOp::Del);
-        for (; j < m; ++j) ops.push_back(TOp::Add);
-    } else {
-        // Too large to align: the changed middle is shown as replaced whole.
-        ops.insert(ops.end(), n, TOp::Del);
-        ops.insert(ops.end(), m, TOp::Add);
     }
-    ops.insert(ops.end(), tail, TOp::Same);
+    flush();
     return ops;
 }
 

@@ -1,8 +1,12 @@
 // The 23 exported entry points. Each checks its context, runs the operation and turns any
 // failure into a result code with a message through the IDE's text output: no exception
 // leaves the library.
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "LocalScc.h"
 #include "ProjPathDialog.h"
@@ -10,12 +14,54 @@
 
 namespace {
 
-TLocalSccContext* Ctx(void* context) { return static_cast<TLocalSccContext*>(context); }
+// A context handed to the caller is a number, never the object's address: a handle that was
+// uninitialized (or never given out) then finds nothing instead of freed memory, and numbers
+// are not used again.
+struct TSlot {
+    std::unique_ptr<TLocalSccContext> Ctx;
+    int Calls = 0;  // entry points of this context running now (a call-back may call again)
+};
+
+std::mutex gSlotsLock;
+std::unordered_map<std::uintptr_t, std::unique_ptr<TSlot>> gSlots;
+std::uintptr_t gNextHandle = 0;
+
+TSlot* Slot(void* context) {
+    std::lock_guard<std::mutex> lock(gSlotsLock);
+    auto it = gSlots.find(reinterpret_cast<std::uintptr_t>(context));
+    return it == gSlots.end() ? nullptr : it->second.get();
+}
+
+// Counts a running call, so that a call-back cannot pull the context from under it.
+class TInCall {
+public:
+    explicit TInCall(TSlot& slot) : FSlot(slot) { ++FSlot.Calls; }
+    ~TInCall() { --FSlot.Calls; }
+    TInCall(const TInCall&) = delete;
+    TInCall& operator=(const TInCall&) = delete;
+
+private:
+    TSlot& FSlot;
+};
+
+SCCRTN Busy(TLocalSccContext& ctx, const char* what) {
+    // A call-back that answers this very message by trying again is told only once.
+    static thread_local bool telling = false;
+    if (telling) return SCC_E_NONSPECIFICERROR;
+    telling = true;
+    ctx.Error(SCC_E_NONSPECIFICERROR, std::string(what) +
+                                          " is not possible while another call of this provider context is "
+                                          "running (from one of its call-backs).");
+    telling = false;
+    return SCC_E_NONSPECIFICERROR;
+}
 
 template <class F>
 SCCRTN Guard(void* context, F&& f) {
-    TLocalSccContext* ctx = Ctx(context);
-    if (!ctx) return SCC_E_INITIALIZEFAILED;
+    TSlot* slot = Slot(context);
+    if (!slot) return SCC_E_INITIALIZEFAILED;
+    TLocalSccContext* ctx = slot->Ctx.get();
+    TInCall inCall(*slot);
     SCCRTN r;
     try {
         r = f(*ctx);
@@ -26,11 +72,22 @@ SCCRTN Guard(void* context, F&& f) {
     } catch (const std::exception& e) {
         r = ctx->Error(SCC_E_UNKNOWNERROR, std::string("Unexpected failure: ") + e.what());
     }
-    // Every call is a chance to gather what others changed, so SccGetEvents finds it ready.
+    // Every call is a chance to gather what others changed, so SccGetEvents finds it ready,
+    // and to write what a busy repository held up.
+    ctx->FlushDeferred(false);
     ctx->RefreshEvents(false);
     return r;
 }
 
+// Opening and closing change what a running call stands on: refused inside one.
+template <class F>
+SCCRTN GuardOutermost(void* context, const char* what, F&& f) {
+    return Guard(context, [&](TLocalSccContext& c) {
+        TSlot* slot = Slot(context);
+        if (slot && slot->Calls > 1) return Busy(c, what);
+        return f(c);
+    });
+}
 
 }  // namespace
 
@@ -43,7 +100,12 @@ SCC_EXPORT SCCRTN SccInitialize(void** context, HWND, const char*, char* sccName
     if (!context) return SCC_E_INITIALIZEFAILED;
     *context = nullptr;
     try {
-        *context = new TLocalSccContext();
+        auto slot = std::make_unique<TSlot>();
+        slot->Ctx = std::make_unique<TLocalSccContext>();
+        std::lock_guard<std::mutex> lock(gSlotsLock);
+        std::uintptr_t handle = (++gNextHandle) << 4;
+        gSlots.emplace(handle, std::move(slot));
+        *context = reinterpret_cast<void*>(handle);
     } catch (...) {
         return SCC_E_INITIALIZEFAILED;
     }
@@ -62,20 +124,32 @@ SCC_EXPORT SCCRTN SccInitialize(void** context, HWND, const char*, char* sccName
 }
 
 SCC_EXPORT SCCRTN SccUninitialize(void* context) {
-    if (!context) return SCC_E_INITIALIZEFAILED;
-    delete Ctx(context);
+    std::unique_ptr<TSlot> gone;
+    {
+        std::lock_guard<std::mutex> lock(gSlotsLock);
+        auto it = gSlots.find(reinterpret_cast<std::uintptr_t>(context));
+        if (it == gSlots.end()) return SCC_E_INITIALIZEFAILED;
+        if (it->second->Calls == 0) {
+            gone = std::move(it->second);
+            gSlots.erase(it);
+        }
+    }
+    if (!gone) {
+        TSlot* slot = Slot(context);
+        return slot ? Busy(*slot->Ctx, "Uninitializing") : SCC_E_INITIALIZEFAILED;
+    }
     return SCC_OK;
 }
 
 SCC_EXPORT SCCRTN SccOpenProject(void* context, HWND, char* user, const char* projName, const char* localProjPath,
                                  char* auxProjPath, const char* comment, SccTextOutProc textOut, SccLong flags) {
-    return Guard(context, [&](TLocalSccContext& c) {
+    return GuardOutermost(context, "Opening a project", [&](TLocalSccContext& c) {
         return c.OpenProject(user, projName, localProjPath, auxProjPath, comment, textOut, flags);
     });
 }
 
 SCC_EXPORT SCCRTN SccCloseProject(void* context) {
-    return Guard(context, [&](TLocalSccContext& c) { return c.CloseProject(); });
+    return GuardOutermost(context, "Closing the project", [&](TLocalSccContext& c) { return c.CloseProject(); });
 }
 
 SCC_EXPORT SCCRTN SccGetProjPath(void* context, HWND hWnd, char* user, char* projName, char* localPath,
@@ -147,8 +221,10 @@ SCC_EXPORT SCCRTN SccPopulateList(void* context, SCCCOMMAND command, SccLong nFi
 
 SCC_EXPORT SCCRTN SccGetEvents(void* context, char* fileName, SccLong* status, SccLong* eventsRemaining) {
     // Called often and must be quick: no messages, only what was gathered.
-    TLocalSccContext* ctx = Ctx(context);
-    if (!ctx) return SCC_E_INITIALIZEFAILED;
+    TSlot* slot = Slot(context);
+    if (!slot) return SCC_E_INITIALIZEFAILED;
+    TLocalSccContext* ctx = slot->Ctx.get();
+    TInCall inCall(*slot);
     try {
         return ctx->GetEvents(fileName, status, eventsRemaining);
     } catch (const std::exception&) {

@@ -2,19 +2,12 @@
 // (checked out, checked in, undone, added, removed, renamed or moved). The repository's history
 // is the record of those changes; the context remembers the last row it looked at and which rows
 // it wrote itself. SccGetEvents only hands out what was gathered, with the status computed then.
-#include <cctype>
 #include <cstring>
 
 #include "LocalScc.h"
+#include "LocalSccShared.h"
 
-namespace {
-
-std::string LowerName(std::string s) {
-    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
+using localscc::Lower;
 
 void TLocalSccContext::StartEvents() {
     FEvents.clear();
@@ -49,7 +42,7 @@ void TLocalSccContext::GatherEvents() {
         std::string full = Full(rel);
         // A name the caller's buffer cannot hold is not handed out cut short.
         if (full.size() > std::size_t(SCC_MAX_PATH)) return;
-        if (FQueued.insert(LowerName(full)).second) FEvents.push_back({full, 0});
+        if (FQueued.insert(Lower(full)).second) FEvents.push_back({full, 0});
     };
     for (auto& c : FRepo->ChangesSince(FProject.Id, FEventMark)) {
         FEventMark = std::max(FEventMark, c.Id);
@@ -98,7 +91,7 @@ SCCRTN TLocalSccContext::GetEvents(char* fileName, SccLong* status, SccLong* rem
     if (FEvents.empty()) return SCC_OK;
     TEvent e = std::move(FEvents.front());
     FEvents.pop_front();
-    FQueued.erase(LowerName(e.Name));
+    FQueued.erase(Lower(e.Name));
     std::memcpy(fileName, e.Name.c_str(), e.Name.size() + 1);
     *status = e.Status;
     *remaining = SccLong(FEvents.size());

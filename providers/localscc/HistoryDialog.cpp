@@ -101,21 +101,16 @@ SCCRTN TLocalSccContext::PlaceVersion(const TRepoFile& file, const std::string& 
     std::error_code ec;
     if (!exists && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return Error(SCC_E_ACCESSFAILURE, path + " exists and is not a plain file; it was not replaced.");
-    std::string backup;
+    bool keepBackup = false;
     if (exists && sha != versionSha && (!ws || sha != ws->BaseSha)) {
         std::string text = path + " has changes of its own.\n\nReplace it with version " + std::to_string(version) +
                            " and keep your changes in a backup beside it?";
         if (MessageBox(nullptr, text, kLocalSccName, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return Error(SCC_E_OPNOTPERFORMED, path + " has local changes, so it was not replaced by version " +
                                                    std::to_string(version) + ".");
-        backup = BackupLocal(path);
+        keepBackup = true;
     }
-    try {
-        WriteLocalAtomic(path, content, mine);
-    } catch (const ERepositoryError&) {
-        if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
-        throw;
-    }
+    std::string backup = ReplaceLocal(path, content, mine, keepBackup);
     if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
     // The folder now holds that version: it shows as out of date until the latest is got again.
     TLocalStat now = StatLocal(path);

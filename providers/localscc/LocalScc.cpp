@@ -9,25 +9,22 @@
 #include <thread>
 
 #include "AddFromSccDialog.h"
+#include "LocalSccShared.h"
 #include "Diff.h"
 #include "Sha1.h"
 #include "sccapi/SccStrings.h"
 #include "win/Prefix.h"
 
 namespace fs = std::filesystem;
+using localscc::Lower;
+using localscc::RunShared;
+using localscc::SameUser;
 
 namespace {
 
 // A modification older than this, before the stat was taken, is trusted by the stat cache:
 // a later change of the file cannot keep its time.
 constexpr std::int64_t kRacyNs = 50'000'000;
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool SameUser(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // Why an operation leaves a file alone: the result code and the message for the person.
 struct TRefusal {
@@ -118,7 +115,7 @@ private:
     std::set<std::string> FSeen;
 };
 
-TLocalSccContext::~TLocalSccContext() = default;
+TLocalSccContext::~TLocalSccContext() { FlushDeferred(true); }
 
 void TLocalSccContext::Out(const std::string& text, DWORD kind) const {
     if (FTextOut) FTextOut(text.c_str(), kind);
@@ -140,7 +137,11 @@ bool TLocalSccContext::MineHere(const TRepoCheckout& c) const {
 
 SCCRTN TLocalSccContext::Resolve(const char* name, std::string& rel) const {
     switch (ResolveName(FFolder, name, rel)) {
-        case TNameCheck::Inside: return SCC_OK;
+        case TNameCheck::Inside:
+            if (!LinkLeadsOut(FFolder, rel)) return SCC_OK;
+            return Error(SCC_E_INVALIDFILEPATH,
+                         std::string(name) + " goes through a symbolic link that leads out of the project folder " +
+                             FFolder + "; the provider does not follow it.");
         case TNameCheck::Outside:
             return Error(SCC_E_INVALIDFILEPATH,
                          std::string(name) + " lies outside the project folder " + FFolder + ".");
@@ -154,7 +155,9 @@ SCCRTN TLocalSccContext::CheckStoredName(const std::string& rel) const {
     // Names come from a shared file that anyone with access can edit: one that would lead out
     // of the folder is never written.
     std::string check;
-    if (ResolveName(FFolder, Full(rel).c_str(), check) == TNameCheck::Inside && check == rel) return SCC_OK;
+    if (ResolveName(FFolder, Full(rel).c_str(), check) == TNameCheck::Inside && check == rel &&
+        !LinkLeadsOut(FFolder, rel))
+        return SCC_OK;
     return Error(SCC_E_INVALIDFILEPATH, "The repository names a file \"" + rel.substr(0, 80) +
                                             "\" that does not lie inside " + FFolder + "; it was not placed.");
 }
@@ -193,9 +196,28 @@ std::optional<TWorkState> TLocalSccContext::HeldState(const TRepoFile& file, std
 
 void TLocalSccContext::ApplyWorkStates(const std::vector<TWorkState>& updates) {
     if (updates.empty()) return;
-    TRepoTransaction t(*FRepo);
-    for (auto& w : updates) FRepo->SetWorkState(FFolder, w);
-    t.Commit();
+    // The change itself is already committed and the files are in place: a busy repository
+    // must not turn that into a failure. The records then go with the next write.
+    try {
+        // Not worth waiting for: the next call writes them.
+        TRepository::TNoWait noWait(*FRepo);
+        TRepoTransaction t(*FRepo);
+        for (auto& w : updates) FRepo->SetWorkState(FFolder, w);
+        t.Commit();
+    } catch (const ERepositoryError&) {
+        FRepo->DeferWorkStates(FFolder, updates);
+    }
+}
+
+void TLocalSccContext::FlushDeferred(bool wait) {
+    if (!FRepo || !FRepo->HasDeferred()) return;
+    try {
+        std::optional<TRepository::TNoWait> noWait;
+        if (!wait) noWait.emplace(*FRepo);
+        TRepoTransaction t(*FRepo);
+        t.Commit();
+    } catch (const ERepositoryError&) {
+    }
 }
 
 // --- projects ---------------------------------------------------------------------------------
@@ -254,6 +276,10 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
     FRepo = std::move(repo);
     FFolder = folder;
     FUser = userName;
+    if (FRepo->OnNetworkFileSystem())
+        Warn("The repository " + aux + " lies on a network file system, so it uses the rollback journal, "
+             "which is slower and leaves readers waiting for writers. A team on several machines is better "
+             "served by the Subversion provider.");
     StartEvents();
     SccWriteText(user, SCC_USER_LEN, FUser, TSccFit::Cut);
     SccWriteText(auxPath, SCC_PRJPATH_LEN, aux, TSccFit::Cut);
@@ -262,6 +288,19 @@ SCCRTN TLocalSccContext::OpenProject(char* user, const char* projName, const cha
 
 SCCRTN TLocalSccContext::CloseProject() {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
+    FlushDeferred(true);
+    // Temporary files of writes killed before their rename, in the folders of the project's
+    // files; done on closing, where it keeps nobody waiting to start work.
+    try {
+        std::set<std::string> dirs;
+        for (auto& f : FRepo->Files(FProject.Id, false, false)) {
+            std::size_t slash = f.Name.rfind('/');
+            dirs.insert(slash == std::string::npos ? std::string() : f.Name.substr(0, slash));
+        }
+        for (auto& d : dirs)
+            if (d.empty() || !LinkLeadsOut(FFolder, d)) RemoveStaleTemporaries(d.empty() ? FFolder : Full(d));
+    } catch (const ERepositoryError&) {
+    }
     FCache.reset();  // its stamp means nothing to the next repository connection
     FEvents.clear();
     FQueued.clear();
@@ -312,22 +351,20 @@ SCCRTN TLocalSccContext::PlaceLatest(const TRepoFile& file, const std::string& r
                      path + " has local changes, so it was not replaced by version " + std::to_string(file.Version) +
                          ". Check it out, or choose \"Overwrite modified files\" in the options; a backup is "
                          "then kept beside it.");
-    // The content first: a damaged repository must not cost the local file.
-    std::string content = knownContent ? *knownContent : FRepo->Content(file.Id);
-    std::string backup;
-    if (modified) backup = BackupLocal(path);
-    try {
-        WriteLocalAtomic(path, content, writable);
-    } catch (const ERepositoryError& e) {
-        if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
-        throw;
-    }
+    // The content first: a damaged repository must not cost the local file. What is recorded
+    // is the version actually read, which a check-in may have made newer than file's.
+    std::string content;
+    if (knownContent)
+        content = *knownContent;
+    else
+        content = FRepo->Content(file.Id, 0, &next.Version, &next.BaseSha);
+    std::string backup = ReplaceLocal(path, content, writable, modified);
     if (!backup.empty()) Warn("Your local changes of " + path + " are kept in " + backup + ".");
     TLocalStat now = StatLocal(path);
     next.Size = now.Size;
     next.MTimeNs = now.MTimeNs;
     next.Inode = now.Inode;
-    next.LocalSha = file.Sha;
+    next.LocalSha = next.BaseSha;
     next.RecordedNs = NowNs();
     updates.push_back(next);
     return SCC_OK;
@@ -355,8 +392,14 @@ SCCRTN TLocalSccContext::Get(SccLong n, const char** names, SccLong flags, const
         std::string rel;
         if (flags & SCC_GET_ALL) {
             // A folder: the project's folder itself or one inside it.
-            std::string name = names[i] ? NormalFolder(std::string(names[i], strnlen(names[i], SCC_MAX_PATH + 1)))
-                                        : std::string();
+            // A longer name is refused, never cut: the cut one may be another folder.
+            if (!names[i] || strnlen(names[i], SCC_MAX_PATH + 1) > std::size_t(SCC_MAX_PATH)) {
+                if (result == SCC_OK) result = SCC_E_INVALIDFILEPATH;
+                Error(SCC_E_INVALIDFILEPATH, "A folder name is missing or longer than " +
+                                                 std::to_string(SCC_MAX_PATH) + " characters; nothing was got from it.");
+                continue;
+            }
+            std::string name = NormalFolder(names[i]);
             std::string prefix;
             if (name == FFolder)
                 prefix.clear();
@@ -685,8 +728,9 @@ SCCRTN TLocalSccContext::Uncheckout(SccLong n, const char** names) {
         }
         // The check-out only ends when the version to restore can be read.
         try {
-            std::string content = FRepo->Content(f->Id);
-            wanted.push_back({*f, rel, std::move(content)});
+            TRepoFile read = *f;
+            std::string content = FRepo->Content(f->Id, 0, &read.Version, &read.Sha);
+            wanted.push_back({read, rel, std::move(content)});
         } catch (const ERepositoryError& e) {
             fail(Error(e.Code(), Display(f->Name) + ": " + e.Message() + "; it stays checked out."));
         }
@@ -747,64 +791,95 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
     auto fail = [&result](SCCRTN r) {
         if (result == SCC_OK) result = r;
     };
-    // First, without the write lock: the questions to the IDE, and reading, hashing and
-    // compressing the local files.
     struct TReady {
         std::string Rel;
+        SccLong Flags = 0;
         TFileKind Kind = TFileKind::Text;
-        bool LatestOnly = false;
-        bool Keep = false;
         TRepository::TBlob Blob;
         TLocalStat St;
         bool Whole = false;  // the stat was taken of the content read
+        TRefusal No;
     };
     std::vector<TReady> ready;
-    TLongOperation op(*this);
-    // A name listed twice is added once, with the flags of its first place.
-    TNameWalk walk(*this, n, names, result);
-    SccLong i = 0;
-    std::string rel;
-    while (walk.Next(i, rel)) {
-        if (op.Step("Adding " + Display(rel))) break;
-        SccLong ff = fileFlags ? fileFlags[i] : 0;
-        std::string content;
-        SCCRTN r = SCC_OK;
-        if (FRepo->FindFile(FProject.Id, rel))
-            r = Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control.");
-        else if (!StatLocal(Full(rel)).Exists)
-            r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
-        else if (!ReadLocal(Full(rel), content))
-            r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
-        if (r != SCC_OK) {
-            fail(r);
-            continue;
+    {
+        // First, without the write lock: the questions to the IDE, each name checked against
+        // one read of the project.
+        std::unordered_set<std::string> live;
+        for (auto& f : FRepo->Files(FProject.Id, false, false)) live.insert(Lower(f.Name));
+        TLongOperation op(*this);
+        // A name listed twice is added once, with the flags of its first place.
+        TNameWalk walk(*this, n, names, result);
+        SccLong i = 0;
+        std::string rel;
+        while (walk.Next(i, rel)) {
+            if (op.Step("Adding " + Display(rel))) break;
+            if (live.count(Lower(rel))) {
+                fail(Error(SCC_E_FILEALREADYEXISTS, Display(rel) + " is already under source control."));
+                continue;
+            }
+            TReady d;
+            d.Rel = rel;
+            d.Flags = fileFlags ? fileFlags[i] : 0;
+            ready.push_back(std::move(d));
         }
-        TReady d;
-        d.Rel = rel;
-        d.St = StatLocal(Full(rel));
-        d.Whole = d.St.Size == std::int64_t(content.size());
-        d.Kind = (ff & SCC_FILETYPE_BINARY) ? TFileKind::Binary
-                 : (ff & SCC_FILETYPE_TEXT) ? TFileKind::Text
-                 : LooksBinary(content)     ? TFileKind::Binary
-                                            : TFileKind::Text;
-        d.LatestOnly = (ff & SCC_ADD_STORELATEST) != 0;
-        d.Keep = (ff & SCC_KEEP_CHECKEDOUT) != 0;
-        d.Blob = TRepository::Pack(content);
-        ready.push_back(std::move(d));
+        if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
     }
-    if (op.Cancelled()) return Error(SCC_I_OPERATIONCANCELED, "Add was cancelled; nothing was added.");
+    // Then reading, hashing and compressing the local files, shared among threads for a long
+    // list (a whole project being added); no call-backs here.
+    auto packPass = [&](std::size_t from, std::size_t to) {
+        std::string content;
+        for (std::size_t k = from; k < to; ++k) {
+            TReady& d = ready[k];
+            const std::string path = Full(d.Rel);
+            if (!StatLocal(path).Exists) {
+                d.No = {SCC_E_FILENOTEXIST, "The local file " + path + " was not found."};
+                continue;
+            }
+            if (!ReadLocal(path, content)) {
+                d.No = {SCC_E_ACCESSFAILURE, "The local file " + path + " cannot be read."};
+                continue;
+            }
+            d.St = StatLocal(path);
+            d.Whole = d.St.Size == std::int64_t(content.size());
+            d.Kind = (d.Flags & SCC_FILETYPE_BINARY) ? TFileKind::Binary
+                     : (d.Flags & SCC_FILETYPE_TEXT) ? TFileKind::Text
+                     : LooksBinary(content)          ? TFileKind::Binary
+                                                     : TFileKind::Text;
+            d.Blob = TRepository::Pack(content);
+        }
+    };
+    RunShared(ready.size(), 256, packPass, [] {});
+    for (auto& d : ready)
+        if (d.No.Code != SCC_OK) fail(Error(d.No.Code, d.No.Text));
     std::vector<std::pair<std::string, bool>> added;
     TLaterMessages later;
-    if (!ready.empty()) {
-        // Then one short transaction; someone may have added the same name meanwhile.
+    if (std::any_of(ready.begin(), ready.end(), [](const TReady& d) { return d.No.Code == SCC_OK; })) {
+        // Then one short transaction; someone may have added the same name meanwhile, so the
+        // project is read again inside it.
         TRepoTransaction t(*FRepo);
+        std::unordered_set<std::string> live;
+        std::unordered_map<std::string, TRepoFile> removed;  // the newest removed file of a name
+        for (auto& f : FRepo->Files(FProject.Id, true, false)) {
+            std::string key = Lower(f.Name);
+            if (!f.Deleted)
+                live.insert(key);
+            else if (auto it = removed.find(key); it == removed.end() || it->second.Id < f.Id)
+                removed[key] = std::move(f);
+        }
         for (auto& d : ready) {
-            if (FRepo->FindFile(FProject.Id, d.Rel)) {
+            if (d.No.Code != SCC_OK) continue;
+            std::string key = Lower(d.Rel);
+            if (!live.insert(key).second) {
                 fail(later.Error(SCC_E_FILEALREADYEXISTS, Display(d.Rel) + " is already under source control."));
                 continue;
             }
-            TRepoFile f = FRepo->AddFile(FProject.Id, d.Rel, d.Kind, d.LatestOnly, d.Blob, FUser, note);
-            if (d.Keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
+            auto old = removed.find(key);
+            std::optional<TRepoFile> revive;
+            if (old != removed.end()) revive = old->second;
+            const bool keep = (d.Flags & SCC_KEEP_CHECKEDOUT) != 0;
+            TRepoFile f = FRepo->AddFile(FProject.Id, d.Rel, d.Kind, (d.Flags & SCC_ADD_STORELATEST) != 0, d.Blob,
+                                         FUser, note, &revive);
+            if (keep) FRepo->AddCheckout({f.Id, FUser, FFolder, RepoNow(), note, true, f.Version});
             TWorkState w;
             w.FileId = f.Id;
             w.Version = f.Version;
@@ -815,7 +890,7 @@ SCCRTN TLocalSccContext::Add(SccLong n, const char** names, const char* comment,
             w.LocalSha = d.Whole ? f.Sha : std::string();
             w.RecordedNs = NowNs();
             FRepo->SetWorkState(FFolder, w);
-            added.emplace_back(d.Rel, d.Keep);
+            added.emplace_back(d.Rel, keep);
         }
         t.Commit();
     }
@@ -1066,259 +1141,6 @@ SCCRTN TLocalSccContext::Properties(const char* name) {
         Info("  Local copy: " + std::string(ws ? "version " + std::to_string(ws->Version) : "version unknown") +
              (sha == f->Sha ? ", same as the latest" : ", differs from the latest") +
              (st.Writable ? ", writable" : ", read-only"));
-    return SCC_OK;
-}
-
-// --- status -----------------------------------------------------------------------------------
-
-TLocalSccContext::TStatusCache& TLocalSccContext::StatusCache() {
-    std::int64_t stamp = FRepo->ChangeStamp();
-    if (FCache && FCache->Stamp == stamp) return *FCache;
-    auto c = std::make_unique<TStatusCache>();
-    c->Stamp = stamp;
-    // One snapshot for the three reads.
-    FRepo->Exec("BEGIN");
-    struct TEnd {
-        TRepository& Repo;
-        ~TEnd() {
-            try {
-                Repo.Exec("COMMIT");
-            } catch (const ERepositoryError&) {
-            }
-        }
-    } end{*FRepo};
-    c->Files = FRepo->Files(FProject.Id, true, false);
-    c->Live.reserve(c->Files.size());
-    for (std::size_t i = 0; i < c->Files.size(); ++i)
-        (c->Files[i].Deleted ? c->Deleted : c->Live)[Lower(c->Files[i].Name)] = i;
-    for (auto& co : FRepo->Checkouts(FProject.Id)) c->Outs[co.FileId].push_back(co);
-    auto states = FRepo->WorkStates(FFolder);
-    c->States.reserve(states.size());
-    for (auto& w : states) c->States.emplace(w.FileId, std::move(w));
-    FCache = std::move(c);
-    return *FCache;
-}
-
-SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* status) {
-    if (!FRepo) return SCC_E_PROJNOTOPEN;
-    if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
-    if (n == 0) return SCC_OK;
-    // The local side of every name: resolved, stat'ed and, when the stat cache cannot vouch for
-    // it, hashed. Independent per name, so long lists are shared among threads, and the stat
-    // pass runs while the project's tables are read.
-    struct TProbe {
-        TNameCheck Check = TNameCheck::Invalid;
-        std::string Key;  // lower-case relative name
-        const TRepoFile* File = nullptr;
-        bool Deleted = false;
-        const TWorkState* Ws = nullptr;
-        bool Exists = false;
-        bool Changed = false;
-        TLocalStat St;
-        std::string Sha;
-    };
-    const std::size_t count = static_cast<std::size_t>(n);
-    std::vector<TProbe> probes(count);
-    auto statPass = [&](std::size_t from, std::size_t to) {
-        std::string rel;
-        for (std::size_t i = from; i < to; ++i) {
-            TProbe& p = probes[i];
-            p.Check = ResolveName(FFolder, names[i], rel);
-            if (p.Check != TNameCheck::Inside) continue;
-            p.Key = Lower(rel);
-            p.St = StatLocal(names[i]);
-        }
-    };
-    TStatusCache* cache = nullptr;
-    auto hashPass = [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            TProbe& p = probes[i];
-            if (p.Check != TNameCheck::Inside) continue;
-            auto it = cache->Live.find(p.Key);
-            if (it == cache->Live.end()) {
-                p.Deleted = cache->Deleted.count(p.Key) > 0;
-                continue;
-            }
-            p.File = &cache->Files[it->second];
-            auto ws = cache->States.find(p.File->Id);
-            p.Ws = ws == cache->States.end() ? nullptr : &ws->second;
-            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true);
-        }
-    };
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (count < 2048 || threads < 2) threads = 1;
-    const std::size_t chunk = (count + threads - 1) / threads;
-    auto parallel = [&](auto& pass, auto&& whileWaiting) {
-        std::vector<std::thread> pool;
-        for (unsigned t = 0; t < threads && threads > 1; ++t) {
-            std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
-            if (from < to) pool.emplace_back(pass, from, to);
-        }
-        if (threads == 1) pass(std::size_t(0), count);
-        // Threads are joined even when the work meanwhile fails.
-        try {
-            whileWaiting();
-        } catch (...) {
-            for (auto& th : pool) th.join();
-            throw;
-        }
-        for (auto& th : pool) th.join();
-    };
-    // One read of the project's tables for the whole list, kept for the next call.
-    parallel(statPass, [&] { cache = &StatusCache(); });
-    parallel(hashPass, [] {});
-    std::vector<TWorkState> updates;
-    for (std::size_t i = 0; i < count; ++i) {
-        TProbe& p = probes[i];
-        if (p.Check != TNameCheck::Inside) {
-            status[i] = p.Check == TNameCheck::Outside ? SCC_STATUS_NOTCONTROLLED : SCC_STATUS_INVALID;
-            continue;
-        }
-        if (!p.File) {
-            status[i] = p.Deleted ? (SCC_STATUS_CONTROLLED | SCC_STATUS_DELETED) : SCC_STATUS_NOTCONTROLLED;
-            continue;
-        }
-        const TRepoFile& f = *p.File;
-        SccLong st = SCC_STATUS_CONTROLLED;
-        auto co = cache->Outs.find(f.Id);
-        if (co != cache->Outs.end()) {
-            for (auto& c : co->second) {
-                if (SameUser(c.User, FUser)) {
-                    st |= SCC_STATUS_OUTBYUSER;
-                    if (c.Folder == FFolder) st |= SCC_STATUS_CHECKEDOUT;
-                } else {
-                    st |= SCC_STATUS_OUTOTHER;
-                }
-                if (c.Exclusive) st |= SCC_STATUS_OUTEXCLUSIVE;
-            }
-            if (co->second.size() > 1) st |= SCC_STATUS_OUTMULTIPLE;
-        }
-        const TWorkState* ws = p.Ws;
-        auto record = [&](int version, const std::string& base) {
-            TWorkState w = ws ? *ws : TWorkState{};
-            w.FileId = f.Id;
-            w.Version = version;
-            w.BaseSha = base;
-            w.Size = p.St.Size;
-            w.MTimeNs = p.St.MTimeNs;
-            w.Inode = p.St.Inode;
-            w.LocalSha = p.Sha;
-            w.RecordedNs = NowNs();
-            updates.push_back(w);
-        };
-        if (!p.Exists) {
-            st |= SCC_STATUS_OUTOFDATE;
-        } else if (ws) {
-            if (ws->Version < f.Version && p.Sha != f.Sha) st |= SCC_STATUS_OUTOFDATE;
-            if (p.Sha != ws->BaseSha && p.Sha != f.Sha) st |= SCC_STATUS_MODIFIED;
-            if (p.Changed) {
-                if (p.Sha == f.Sha)
-                    record(f.Version, f.Sha);
-                else
-                    record(ws->Version, ws->BaseSha);
-            }
-        } else if (p.Sha == f.Sha) {
-            // A copy of the latest version that this folder got some other way.
-            if (p.Changed) record(f.Version, f.Sha);
-        } else if (int held = FRepo->VersionWithSha(f.Id, p.Sha)) {
-            // An unchanged older version, e.g. of a file removed and added again.
-            st |= SCC_STATUS_OUTOFDATE;
-            if (p.Changed) record(held, p.Sha);
-        } else {
-            st |= SCC_STATUS_OUTOFDATE | SCC_STATUS_MODIFIED;
-        }
-        status[i] = st;
-    }
-    if (!updates.empty() && !FStatusReadOnly) {
-        // The stat cache is only a cache: when another process holds the repository, skip it
-        // at once rather than wait for the lock.
-        try {
-            TRepository::TNoWait noWait(*FRepo);
-            std::int64_t before = FRepo->ChangeStamp();
-            ApplyWorkStates(updates);
-            if (FCache && FCache->Stamp == before && FRepo->ChangeStamp() == before + 1) {
-                for (auto& w : updates) FCache->States[w.FileId] = w;
-                FCache->Stamp = before + 1;
-            }
-        } catch (const ERepositoryError&) {
-        }
-    }
-    return SCC_OK;
-}
-
-SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char** names, SccPopListFunc populate,
-                                      void* callerData, SccLong* status, SccLong flags) {
-    if (!FRepo) return SCC_E_PROJNOTOPEN;
-    if (n < 0 || (n > 0 && !names) || !populate) return SCC_E_NONSPECIFICERROR;
-    std::vector<SccLong> own(std::size_t(n), 0);
-    SccLong* st = status ? status : own.data();
-    const bool folders = (flags & SCC_PL_DIR) != 0;
-    // Folders to look into for files the list does not hold yet (files other users added).
-    std::set<std::string> dirs;
-    std::set<std::string> listed;
-    bool go = true;
-    if (!folders) {
-        if (n > 0 && QueryInfo(n, names, st) != SCC_OK) return SCC_E_NONSPECIFICERROR;
-        for (SccLong i = 0; i < n && go; ++i) {
-            std::string rel;
-            if (ResolveName(FFolder, names[i], rel) == TNameCheck::Inside) {
-                listed.insert(Lower(rel));
-                std::size_t slash = rel.rfind('/');
-                dirs.insert(slash == std::string::npos ? std::string() : Lower(rel.substr(0, slash)));
-            }
-            SccLong s = st[i];
-            bool controlled = s != SCC_STATUS_INVALID && (s & SCC_STATUS_CONTROLLED) && !(s & SCC_STATUS_DELETED);
-            bool qualifies = true;
-            switch (command) {
-                case SCC_COMMAND_GET: qualifies = controlled; break;
-                case SCC_COMMAND_CHECKOUT:
-                    qualifies = controlled && !(s & (SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTOTHER));
-                    break;
-                case SCC_COMMAND_CHECKIN:
-                case SCC_COMMAND_UNCHECKOUT: qualifies = controlled && (s & SCC_STATUS_CHECKEDOUT); break;
-                case SCC_COMMAND_ADD: qualifies = !controlled && s != SCC_STATUS_INVALID; break;
-                default: qualifies = controlled; break;
-            }
-            if (!qualifies) go = populate(callerData, FALSE, s, names[i]) != 0;
-        }
-    } else {
-        for (SccLong i = 0; i < n; ++i) {
-            if (!names[i]) continue;
-            std::string dir = NormalFolder(std::string(names[i], strnlen(names[i], SCC_MAX_PATH + 1)));
-            std::string rel;
-            if (dir == FFolder)
-                dirs.insert("");
-            else if (ResolveName(FFolder, dir.c_str(), rel) == TNameCheck::Inside)
-                dirs.insert(Lower(rel));
-        }
-    }
-    if (!go || (command != SCC_COMMAND_GET && !folders)) return SCC_OK;
-    // Repository files in those folders that the caller did not name.
-    std::vector<std::string> extra;
-    for (auto& f : FRepo->Files(FProject.Id, false)) {
-        std::string lname = Lower(f.Name);
-        if (listed.count(lname)) continue;
-        std::size_t slash = lname.rfind('/');
-        std::string dir = slash == std::string::npos ? std::string() : lname.substr(0, slash);
-        if (dirs.count(dir)) extra.push_back(Full(f.Name));
-    }
-    if (extra.empty()) return SCC_OK;
-    std::vector<const char*> ptrs;
-    for (auto& e : extra) ptrs.push_back(e.c_str());
-    std::vector<SccLong> es(extra.size(), 0);
-    QueryInfo(SccLong(ptrs.size()), ptrs.data(), es.data());
-    for (std::size_t i = 0; i < extra.size() && go; ++i) {
-        SccLong s = es[i];
-        bool qualifies = true;
-        switch (command) {
-            case SCC_COMMAND_CHECKIN:
-            case SCC_COMMAND_UNCHECKOUT: qualifies = (s & SCC_STATUS_CHECKEDOUT) != 0; break;
-            case SCC_COMMAND_CHECKOUT: qualifies = !(s & (SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTOTHER)); break;
-            case SCC_COMMAND_ADD: qualifies = false; break;
-            default: break;
-        }
-        if (qualifies) go = populate(callerData, TRUE, s, extra[i].c_str()) != 0;
-    }
     return SCC_OK;
 }
 

@@ -116,6 +116,12 @@ private:
     bool MineHere(const TRepoCheckout& c) const;
     void ApplyWorkStates(const std::vector<TWorkState>& updates);
 
+public:
+    // Writes the records that met a busy repository; without wait only when it is free.
+    void FlushDeferred(bool wait);
+
+private:
+
     // What QueryInfo read of the project, kept while nothing was committed to the repository.
     struct TStatusCache {
         std::int64_t Stamp = -1;

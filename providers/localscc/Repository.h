@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -83,7 +84,13 @@ class TRepository {
 public:
     // Opens the file; with create, makes it (and its folder) when missing. Missing without
     // create: SCC_E_UNKNOWNPROJECT. Not a repository or damaged: SCC_E_ACCESSFAILURE.
-    static std::unique_ptr<TRepository> Open(const std::string& fileName, bool create);
+    // The journal: the write-ahead log, unless the file lies on a network file system, where
+    // its shared memory does not work between machines and the rollback journal is used.
+    enum class TJournal { Auto, WriteAhead, Rollback };
+    static std::unique_ptr<TRepository> Open(const std::string& fileName, bool create,
+                                             TJournal journal = TJournal::Auto);
+    // Whether the rollback journal is in use because the file lies on a network file system.
+    bool OnNetworkFileSystem() const { return FNetwork; }
     ~TRepository();
     TRepository(const TRepository&) = delete;
     TRepository& operator=(const TRepository&) = delete;
@@ -127,15 +134,20 @@ public:
     };
     static TBlob Pack(const std::string& content);
     // A new file at version 1, or a deleted one revived with a new version.
+    // removed: the removed file of that name to revive (none: a new file), when the caller
+    // already looked; without it the repository looks.
     TRepoFile AddFile(std::int64_t projectId, const std::string& name, TFileKind kind, bool latestOnly,
-                      const TBlob& content, const std::string& user, const std::string& comment);
+                      const TBlob& content, const std::string& user, const std::string& comment,
+                      const std::optional<TRepoFile>* removed = nullptr);
     // Stores content as the next version when it differs from the latest; answers the new
     // version, or 0 when the content was unchanged.
     int StoreVersion(const TRepoFile& file, const TBlob& content, const std::string& user, const std::string& comment);
     void MarkDeleted(std::int64_t fileId, const std::string& user, const std::string& comment);
     void RenameFile(std::int64_t fileId, const std::string& newName, const std::string& user);
-    // Content of a version (0: latest); checked against its checksum.
-    std::string Content(std::int64_t fileId, int version = 0);
+    // Content of a version (0: latest); checked against its checksum. The version and checksum
+    // actually read go to gotVersion and gotSha when given (the latest may move meanwhile).
+    std::string Content(std::int64_t fileId, int version = 0, int* gotVersion = nullptr,
+                        std::string* gotSha = nullptr);
     std::vector<int> Versions(std::int64_t fileId);
     // Only the versions whose content is kept.
     std::vector<int> StoredVersions(std::int64_t fileId);
@@ -174,6 +186,15 @@ public:
     std::optional<TWorkState> WorkStateOf(const std::string& folder, std::int64_t fileId);
     void SetWorkState(const std::string& folder, const TWorkState& state);
     void DropWorkState(const std::string& folder, std::int64_t fileId);
+    // Records that could not be written now (the repository was busy): they are read as if
+    // written and go into the next write transaction of this connection.
+    void DeferWorkStates(const std::string& folder, const std::vector<TWorkState>& states);
+    bool HasDeferred() const { return !FDeferred.empty(); }
+    // Writes the deferred records inside the open transaction.
+    void WriteDeferred();
+    // Fails when the file was deleted, replaced or cut short since it was opened: a commit then
+    // would go nowhere, or into a damaged file.
+    void CheckFileInPlace();
 
     // Integrity: the problems found (empty when sound). Checks SQLite's own structure, every
     // stored content against its checksum and the references between the tables.
@@ -181,11 +202,18 @@ public:
 
     // Plain statements for the engine's own use.
     void Exec(const char* sql);
+    // A prepared statement kept for the next use of the same text (none while it is in use:
+    // then null, and the caller prepares its own); handed back reset.
+    sqlite3_stmt* Borrow(const std::string& sql);
+    void GiveBack(const std::string& sql, sqlite3_stmt* stmt);
     // Changes whenever anything was committed to the file, by this connection or another, so
     // that readers can keep what they loaded until then.
     std::int64_t ChangeStamp();
     void NoteCommit();
-    void NoteRollback() { FPendingHistory.clear(); }
+    void NoteRollback() {
+        FPendingHistory.clear();
+        FDeferredWritten = false;
+    }
 
 private:
     TRepository(sqlite3* db, std::string fileName);
@@ -197,7 +225,27 @@ private:
     // History rows of the open transaction, and those committed, that this connection wrote.
     std::vector<std::int64_t> FPendingHistory;
     std::set<std::int64_t> FOwnHistory;
+    bool FNetwork = false;
+    struct TKept {
+        sqlite3_stmt* Stmt = nullptr;
+        bool InUse = false;
+    };
+    std::unordered_map<std::string, TKept> FKept;
+    // The file as opened, and the least size it has had: it only grows.
+    std::uint64_t FDevice = 0;
+    std::uint64_t FInode = 0;
+    std::int64_t FMinSize = 0;
+    struct TDeferred {
+        std::string Folder;
+        TWorkState State;
+    };
+    std::vector<TDeferred> FDeferred;
+    bool FDeferredWritten = false;  // by the open transaction
 };
+
+// Whether a file system type (statfs's f_type) is one shared over a network.
+bool IsNetworkFileSystemType(long type);
+bool IsOnNetworkFileSystem(const std::string& path);
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back unless committed.
 class TRepoTransaction {

@@ -1,11 +1,14 @@
 #include "WorkingCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -57,7 +60,12 @@ TNameCheck ResolveName(const std::string& folder, const char* name, std::string&
 TLocalStat StatLocal(const std::string& path) {
     TLocalStat st;
     struct stat sb {};
-    if (::stat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return st;
+    if (::lstat(path.c_str(), &sb) != 0) return st;
+    if (S_ISLNK(sb.st_mode)) {
+        st.Link = true;
+        if (::stat(path.c_str(), &sb) != 0) return st;
+    }
+    if (!S_ISREG(sb.st_mode)) return st;
     st.Exists = true;
     st.Writable = (sb.st_mode & S_IWUSR) != 0;
     st.Size = sb.st_size;
@@ -92,45 +100,82 @@ bool ReadLocal(const std::string& path, std::string& content) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kTempMark = ".qbrtmp-";
+
+bool SyncFolder(const std::string& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
 void WriteLocalAtomic(const std::string& path, const std::string& content, bool writable) {
     fs::path p(path);
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);
+    struct stat old {};
+    // Only a file that replaces another needs the flushes: a new name has no text to lose.
+    const bool replacing = ::lstat(path.c_str(), &old) == 0;
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     std::string tmp;
     int fd = -1;
+    // The process id in the name tells a later sweep whether its writer still runs.
+    const std::string stem = (p.parent_path() / ("." + p.filename().string() + kTempMark)).string() +
+                             std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        tmp = (p.parent_path() / ("." + p.filename().string() + ".qbrtmp" + std::to_string(rng() % 1000000))).string();
+        tmp = stem + std::to_string(rng() % 1000000);
         fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0)
         throw ERepositoryError(SCC_E_ACCESSFAILURE,
                                "Cannot write beside \"" + path + "\": " + std::string(std::strerror(errno)));
+    auto fail = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw ERepositoryError(SCC_E_ACCESSFAILURE, std::string(what) + " \"" + path + "\": " + std::strerror(err));
+    };
     std::size_t done = 0;
     while (done < content.size()) {
         ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot write \"" + path + "\": " + std::strerror(err));
+            fail("Cannot write", errno);
         }
         done += std::size_t(n);
     }
     mode_t mode = writable ? 0644 : 0444;
     ::fchmod(fd, mode);
+    if (replacing && ::fsync(fd) != 0) fail("Cannot write", errno);
     if (::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp.c_str());
         throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot replace \"" + path + "\": " + std::strerror(err));
     }
+    if (replacing) SyncFolder(p.parent_path().string());
+}
+
+std::string ReplaceLocal(const std::string& path, const std::string& content, bool writable, bool keepBackup) {
+    std::string backup;
+    if (keepBackup) backup = BackupLocal(path);
+    try {
+        WriteLocalAtomic(path, content, writable);
+    } catch (const ERepositoryError&) {
+        // The old file is still in place: its second name is not needed.
+        if (!backup.empty()) ::unlink(backup.c_str());
+        throw;
+    }
+    return backup;
 }
 
 bool SetWritable(const std::string& path, bool writable) {
     struct stat sb {};
-    if (::stat(path.c_str(), &sb) != 0) return false;
+    if (::lstat(path.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
     mode_t mode = sb.st_mode & 07777;
     mode_t want = writable ? (mode | S_IWUSR) : (mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH));
     if (want == mode) return true;
@@ -142,14 +187,66 @@ std::string BackupLocal(const std::string& path) {
         std::string name = path + ".qbrbak" + (i == 1 ? std::string() : std::to_string(i));
         struct stat sb {};
         if (::lstat(name.c_str(), &sb) == 0) continue;
-        // link + unlink instead of rename so an existing backup is never replaced.
+        // A second name for the same file: never replaces an existing backup, and the file
+        // keeps its own name until the new content is renamed over it.
         if (::link(path.c_str(), name.c_str()) == 0) {
-            ::unlink(path.c_str());
+            SyncFolder(fs::path(path).parent_path().string());
             return name;
         }
         if (errno != EEXIST) break;
     }
     throw ERepositoryError(SCC_E_ACCESSFAILURE, "Cannot keep a backup of \"" + path + "\"");
+}
+
+bool LinkLeadsOut(const std::string& folder, const std::string& rel) {
+    std::string path = folder;
+    std::string root;
+    std::size_t pos = 0;
+    while (pos <= rel.size()) {
+        std::size_t next = rel.find('/', pos);
+        if (next == std::string::npos) next = rel.size();
+        path += "/" + rel.substr(pos, next - pos);
+        pos = next + 1;
+        struct stat sb {};
+        if (::lstat(path.c_str(), &sb) != 0) return false;  // nothing there yet, so no link either
+        if (!S_ISLNK(sb.st_mode)) continue;
+        char target[PATH_MAX];
+        if (::realpath(path.c_str(), target) == nullptr) return true;
+        if (root.empty()) {
+            char r[PATH_MAX];
+            if (::realpath(folder.c_str(), r) == nullptr) return true;
+            root = r;
+        }
+        std::string t = target;
+        if (t != root && t.compare(0, root.size() + 1, root + "/") != 0) return true;
+    }
+    return false;
+}
+
+void RemoveStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const auto now = std::chrono::system_clock::now();
+    while (struct dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.empty() || name[0] != '.') continue;
+        std::size_t mark = name.rfind(".qbrtmp");
+        if (mark == std::string::npos) continue;
+        std::string full = dir + "/" + name;
+        struct stat sb {};
+        if (::lstat(full.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;
+        bool stale = false;
+        if (name.compare(mark, std::strlen(kTempMark), kTempMark) == 0) {
+            long pid = std::strtol(name.c_str() + mark + std::strlen(kTempMark), nullptr, 10);
+            stale = pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+        } else {
+            // Written before names carried the writer: stale once clearly old.
+            auto age = now - std::chrono::system_clock::from_time_t(sb.st_mtim.tv_sec);
+            stale = age > std::chrono::minutes(10);
+        }
+        if (stale) ::unlink(full.c_str());
+    }
+    ::closedir(d);
 }
 
 bool LooksBinary(const std::string& content) {

@@ -114,8 +114,16 @@ TEST(Dates, FormatDateTime) {
         {"dddd, mmmm d", "Saturday, March 7"},
         {"ddd mmm", "Sat Mar"},
         {"h:mm am/pm", "2:05 pm"},
+        {"h:mm AM/PM", "2:05 PM"},
+        {"h:mm Am/pM", "2:05 pM"},
+        {"h:mm A/P", "2:05 P"},
+        {"h:mm a/p", "2:05 p"},
         {"hh:mm:ss.zzz", "14:05:09.042"},
         {"'Day' d", "Day 7"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.fmt, t), c.text) << c.fmt;
+    // Before noon the first half of the marker, in the format's own letter case.
+    TDateTime morning = EncodeDate(2026, 3, 7) + EncodeTime(0, 30, 0, 0);
+    EXPECT_EQ(FormatDateTime("hh:nn AM/PM", morning), "12:30 AM");
+    EXPECT_EQ(FormatDateTime("h:nn A/P", morning), "12:30 A");
 }

@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers that the units of the provider context share.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace localscc {
+
+inline std::string Lower(std::string s) {
+    for (auto& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+inline bool SameUser(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+// Runs pass(from, to) over [0, count), shared among threads when there are at least minCount
+// items, while this thread does whileWaiting. The passes must not call back into the IDE.
+template <class Pass, class Wait>
+void RunShared(std::size_t count, std::size_t minCount, Pass& pass, Wait&& whileWaiting) {
+    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    if (count < minCount || threads < 2) threads = 1;
+    const std::size_t chunk = (count + threads - 1) / threads;
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads && threads > 1; ++t) {
+        std::size_t from = std::min(count, t * chunk), to = std::min(count, from + chunk);
+        if (from < to) pool.emplace_back(pass, from, to);
+    }
+    if (threads == 1) pass(std::size_t(0), count);
+    // Threads are joined even when the work meanwhile fails.
+    try {
+        whileWaiting();
+    } catch (...) {
+        for (auto& th : pool) th.join();
+        throw;
+    }
+    for (auto& th : pool) th.join();
+}
+
+}  // namespace localscc
