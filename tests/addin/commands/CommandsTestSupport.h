@@ -85,10 +85,10 @@ protected:
 
     // The demo bound to Alpha, every file of it controlled and checked in, the add-in running and
     // the demo open.
-    void StartOnControlledDemo(bool associate = true, SccLong extraCaps = 0) {
+    void StartOnControlledDemo(bool associate = true, SccLong extraCaps = 0, SccLong lessCaps = 0) {
         if (associate) AssociateForms();
         Alpha = &BindDemoToAlpha();
-        Alpha->SetCapabilities(Alpha->Capabilities() | extraCaps);
+        Alpha->SetCapabilities((Alpha->Capabilities() | extraCaps) & ~lessCaps);
         for (const std::string& name : DemoFiles)
             Alpha->AddControlledFile(modeltest::DemoProject, Demo(name), qbrtest::ReadFile(Demo(name)));
         StartAddIn();
