@@ -70,18 +70,31 @@ inline TDialogPlay AcceptAll(std::string comment = "") {
     };
 }
 
-class CommandsTest : public modeltest::ModelTest {
-protected:
-    explicit CommandsTest(qbrtest::TIdeTestOptions options = {}) : ModelTest(std::move(options)) {}
-    ~CommandsTest() override {
+// Every file-list dialog of the commands is answered by a play and recorded, until this goes.
+class TScriptedDialogs {
+public:
+    TScriptedDialogs() = default;
+    TScriptedDialogs(const TScriptedDialogs&) = delete;
+    TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
+    ~TScriptedDialogs() {
         FileListDialogFactory = nullptr;
         ProgressWindowFactory = nullptr;
     }
-
-    // Units go with their forms.
-    static void AssociateForms() {
-        configtest::PutString(HKEY_CURRENT_USER, ProductIdeKey + "\\Assoc", ".pas", "*.dfm");
+    void Answer(TDialogPlay play) {
+        FileListDialogFactory = [this, play](IQBRProject*) {
+            Records.emplace_back();
+            return std::make_unique<TScriptedListDialog>(Records.back(), play);
+        };
     }
+    std::deque<TDialogRecord> Records;
+};
+
+// Units go with their forms.
+inline void AssociateForms() { configtest::PutString(HKEY_CURRENT_USER, ProductIdeKey + "\\Assoc", ".pas", "*.dfm"); }
+
+class CommandsTest : public modeltest::ModelTest {
+protected:
+    explicit CommandsTest(qbrtest::TIdeTestOptions options = {}) : ModelTest(std::move(options)) {}
 
     // The demo bound to Alpha, every file of it controlled and checked in, the add-in running and
     // the demo open.
@@ -98,12 +111,7 @@ protected:
     }
 
     // Every dialog is answered by play.
-    void AnswerDialogs(TDialogPlay play) {
-        FileListDialogFactory = [this, play](IQBRProject*) {
-            Dialogs.emplace_back();
-            return std::make_unique<TScriptedListDialog>(Dialogs.back(), play);
-        };
-    }
+    void AnswerDialogs(TDialogPlay play) { Script.Answer(std::move(play)); }
 
     TComPtr<IQBRItem> ItemOf(const std::string& name) {
         return GlobalItemsManager->FindOrCreateItem(Demo(name), Project.Get());
@@ -125,7 +133,8 @@ protected:
 
     TestSccControl* Alpha = nullptr;
     TComPtr<IQBRProject> Project;
-    std::deque<TDialogRecord> Dialogs;
+    TScriptedDialogs Script;
+    std::deque<TDialogRecord>& Dialogs = Script.Records;
 };
 
 }  // namespace commandstest
