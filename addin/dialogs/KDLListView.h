@@ -60,6 +60,7 @@ public:
     // Only an enabled row changes.
     void SetChecked(int i, bool checked);
     void SetEnabled(int i, bool value);
+    using TCustomListView::SetEnabled;
     int CheckedCount() const { return FCheckedCount; }
     // Whether the row's texts were fetched from the owner.
     bool IsCached(int i) const;
@@ -111,7 +112,7 @@ private:
     void SortRows();
     int CompareRows(int display1, int display2);
     void KeySpace();
-    void MouseDown(int x, int y);
+    void CheckBoxPress(int x, int y);
     void TimerTick(TObject* Sender);
     int FCheckedCount = 0;
     std::vector<std::unique_ptr<TCachedListItem>> FCache;
@@ -125,5 +126,6 @@ private:
     bool FShowCheckboxes = true;
     TTimer* FTimer = nullptr;  // owned as a component
     bool FLeftButtonDown = false;
+    bool FSkipSpaceChar = false;
     int FFetchCount = 0;
 };
