@@ -919,7 +919,15 @@ void TCustomListView::Describe(TControlDescription& d) const {
         d.HasValue = true;
         d.Value = header;
     }
-    for (int i = 0; i < FItems->Count(); ++i) {
+    // An owner-data list shows only the rows in view, as painting does: its owner may hold more
+    // rows than anyone would ever fetch.
+    int first = 0;
+    int last = FItems->Count() - 1;
+    if (FOwnerData) {
+        first = FTopIndex;
+        last = std::min(FItems->Count(), FTopIndex + VisibleRowCount() + 1) - 1;
+    }
+    for (int i = first; i <= last; ++i) {
         TControlDescription::TItem item;
         int image = -1;
         int stateImage = -1;
@@ -928,7 +936,14 @@ void TCustomListView::Describe(TControlDescription& d) const {
         if (FStateImages != nullptr && stateImage >= 0) item.Checked = stateImage == 1 ? 1 : stateImage == 0 ? 0 : 2;
         d.Items.push_back(std::move(item));
     }
-    if (FOwnerData) d.Notes.push_back("owner data");
+    if (FOwnerData) {
+        d.Notes.push_back("owner data");
+        if (last >= first && (first > 0 || last < FItems->Count() - 1))
+            d.Notes.push_back("rows " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " of " +
+                              std::to_string(FItems->Count()));
+        else if (last < first && FItems->Count() > 0)
+            d.Notes.push_back("no row in view of " + std::to_string(FItems->Count()));
+    }
     if (FMultiSelect) d.Notes.push_back("multiple selection");
 }
 
