@@ -1,7 +1,7 @@
 #pragma once
-// What the file commands need of windows and services that are made elsewhere: the file-list
-// dialog, the progress window, the editor status display and the deferred refresh. Each is
-// reached through a replaceable hook; an empty hook means the window or service is not there.
+// What the file commands need of windows and services made elsewhere: the file-list dialog, the
+// progress window, the editor status display and the deferred refresh, each through a hook that
+// tests may replace; an empty hook means the window or service is not there.
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +25,10 @@ public:
     virtual int ShowModal() = 0;
 };
 using TFileListDialogFactory = std::function<std::unique_ptr<TQBRFileListDialog>(IQBRProject* project)>;
-// Makes the dialog of a single command for a project; empty: no dialog can be shown.
+// Makes the dialog of a single command for a project (by default the add-in's item list dialog);
+// empty: no dialog can be shown.
 extern TFileListDialogFactory FileListDialogFactory;
+std::unique_ptr<TQBRFileListDialog> NewItemListDialog(IQBRProject* project);
 
 // The window that shows the provider's progress texts during one execution.
 class TQBRProgressWindow {
@@ -35,8 +37,9 @@ public:
     virtual void SetCaptionText(const std::string& text) = 0;
 };
 using TProgressWindowFactory = std::function<std::unique_ptr<TQBRProgressWindow>(TSccContext& context)>;
-// Empty: no progress window is made.
+// By default the add-in's progress window; empty: no progress window is made.
 extern TProgressWindowFactory ProgressWindowFactory;
+std::unique_ptr<TQBRProgressWindow> NewProgressWindow(TSccContext& context);
 
 // The editor status display stops asking for statuses while a command runs; the deferred
 // refresh brings it and the menus up to date again afterwards.

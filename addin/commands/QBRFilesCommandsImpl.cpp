@@ -5,14 +5,52 @@
 #include "commands/QBRCommandHooks.h"
 #include "commands/QBRExecuteImpl.h"
 #include "commands/QBRFileListBuilderFactory.h"
+#include "dialogs/uFrmExecuteProgress.h"
+#include "dialogs/uFrmItemListView.h"
 #include "ide/IDEHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRProjectsImpl.h"
 #include "vcl/Forms.h"
 
-TFileListDialogFactory FileListDialogFactory;
-TProgressWindowFactory ProgressWindowFactory;
+namespace {
+
+// The item list dialog of the add-in as the commands drive it.
+class TItemListViewDialog : public TQBRFileListDialog {
+public:
+    explicit TItemListViewDialog(std::unique_ptr<TFrmItemListView> form) : FForm(std::move(form)) {}
+    void SetCaption(const std::string& caption) override { FForm->SetCaption(caption); }
+    bool ShowWhenEmpty() override { return FForm->ShowWhenEmpty(); }
+    void Setup(TQBRItemList& list, IQBRExecute* execute) override { FForm->Setup(list, execute); }
+    void SelectItem(IQBRItem* item) override { FForm->SelectItem(item); }
+    void CheckAll(bool value) override { FForm->CheckAll(value); }
+    int ShowModal() override { return FForm->ShowModal(); }
+
+private:
+    std::unique_ptr<TFrmItemListView> FForm;
+};
+
+class TExecuteProgressWindow : public TQBRProgressWindow {
+public:
+    explicit TExecuteProgressWindow(std::unique_ptr<TFrmExecuteProgress> form) : FForm(std::move(form)) {}
+    void SetCaptionText(const std::string& text) override { FForm->SetCaptionText(text); }
+
+private:
+    std::unique_ptr<TFrmExecuteProgress> FForm;
+};
+
+}  // namespace
+
+std::unique_ptr<TQBRFileListDialog> NewItemListDialog(IQBRProject* project) {
+    return std::make_unique<TItemListViewDialog>(TFrmItemListView::New(project));
+}
+
+std::unique_ptr<TQBRProgressWindow> NewProgressWindow(TSccContext& context) {
+    return std::make_unique<TExecuteProgressWindow>(TFrmExecuteProgress::New(&context));
+}
+
+TFileListDialogFactory FileListDialogFactory = NewItemListDialog;
+TProgressWindowFactory ProgressWindowFactory = NewProgressWindow;
 std::function<void()> SuspendEditorStatusHook;
 std::function<void()> PostRefreshHook;
 

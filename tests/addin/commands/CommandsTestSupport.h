@@ -73,12 +73,12 @@ inline TDialogPlay AcceptAll(std::string comment = "") {
 // Every file-list dialog of the commands is answered by a play and recorded, until this goes.
 class TScriptedDialogs {
 public:
-    TScriptedDialogs() = default;
+    TScriptedDialogs() : FDialogs(FileListDialogFactory), FProgress(ProgressWindowFactory) {}
     TScriptedDialogs(const TScriptedDialogs&) = delete;
     TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
     ~TScriptedDialogs() {
-        FileListDialogFactory = nullptr;
-        ProgressWindowFactory = nullptr;
+        FileListDialogFactory = FDialogs;
+        ProgressWindowFactory = FProgress;
     }
     void Answer(TDialogPlay play) {
         FileListDialogFactory = [this, play](IQBRProject*) {
@@ -87,6 +87,10 @@ public:
         };
     }
     std::deque<TDialogRecord> Records;
+
+private:
+    TFileListDialogFactory FDialogs;
+    TProgressWindowFactory FProgress;
 };
 
 // Units go with their forms.

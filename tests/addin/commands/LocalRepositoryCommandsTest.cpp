@@ -4,6 +4,8 @@
 #include "CommandsTestSupport.h"
 
 #include "addin/model/LocalRepositorySupport.h"
+#include "dialogs/uFrmItemListView.h"
+#include "ide/IDEHelpers.h"
 #include "rtl/SysUtils.h"
 
 namespace commandstest {
@@ -99,6 +101,41 @@ TEST_F(LocalRepositoryCommandsTest, UndoCheckOutAndRemoveOnFileLists) {
     GlobalFilesCommands->ExecuteCommand(SCC_COMMAND_REMOVE, false, true);
     EXPECT_EQ(RepositoryFiles(), (std::set<std::string>{"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas", "Unit2.dfm"}));
     EXPECT_TRUE(FileExists(Demo("DataMod.pas")));
+}
+
+}  // namespace
+}  // namespace commandstest
+
+namespace commandstest {
+namespace {
+
+// The add-in's own item list dialog, worked by the person.
+class ItemListDialogCommandsTest : public LocalRepositoryCommandsTest {};
+
+TEST_F(ItemListDialogCommandsTest, CheckInOfTheCurrentFileThroughTheDialogWithARequiredComment) {
+    for (const char* name : {"Unit1.pas", "Unit1.dfm"}) Item(name)->CheckOut("", nullptr);
+    Driver.OpenFile(Demo("Unit1.pas"));
+    TIDEHelper::SetBufferReadOnly(Demo("Unit1.pas"), false);
+    Driver.Type("reviewed");
+    GlobalConfig->Options()->SetForceCheckInComments(true);
+    FileListDialogFactory = NewItemListDialog;
+    Person.ExpectModal("TFrmItemListView", [&](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TFrmItemListView&>(form);
+        EXPECT_EQ(dialog.Caption(), "Check In");
+        ASSERT_EQ(dialog.List()->Count(), 2);
+        // The unit and its form are ticked.
+        EXPECT_TRUE(dialog.lvFileList->IsChecked(0));
+        EXPECT_TRUE(dialog.lvFileList->IsChecked(1));
+        dialog.btnOK->Click();  // no comment yet: refused
+        dialog.mmComment->SetText("reviewed");
+        dialog.btnOK->Click();
+    });
+    Person.ExpectMessageBox("Please type a check-in comment.", IDOK);
+    GlobalFilesCommands->ExecuteCommand(SCC_COMMAND_CHECKIN, true, true);
+    Person.Verify();
+    EXPECT_EQ(HistoryOf("Unit1.pas").back().Comment, "reviewed");
+    EXPECT_EQ(ContentOf("Unit1.pas"), Driver.Text());
+    EXPECT_FALSE(IsWritable(Demo("Unit1.dfm")));
 }
 
 }  // namespace
