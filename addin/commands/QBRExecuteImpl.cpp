@@ -31,9 +31,9 @@ constexpr int CommentRequiredLine = 178;
 constexpr int TextOutCapability = 15;
 constexpr UINT ReloadQuestionFlags = 292;  // yes/no, No the default
 
-const char* const ProgressTexts[] = {"Getting Files...",      "Checking Out Files...",
-                                     "Checking In Files...",  "Undoing Checkout of Files...",
-                                     "Adding Files...",       "Deleting Files..."};
+const char* const ProgressTexts[] = {"Getting Files...",     "Checking Out Files...",
+                                     "Checking In Files...", "Undoing Checkout of Files...",
+                                     "Adding Files...",      "Deleting Files..."};
 const char* const OperationNames[] = {"Get", "Check Out", "Check In", "Undo Check Out", "Add", "Remove"};
 
 // Inside a catch block: the IDE's exception report, which never raises itself.
@@ -130,14 +130,16 @@ bool TQBRCommandExecute::KeepCheckedOutByDefault() { return FCommand == SCC_COMM
 
 bool TQBRCommandExecute::CommentRequired() {
     RequireInitialized(CommentRequiredLine);
-    return FCommand == SCC_COMMAND_CHECKIN && GlobalConfig != nullptr && GlobalConfig->Options()->ForceCheckInComments();
+    return FCommand == SCC_COMMAND_CHECKIN && GlobalConfig != nullptr &&
+           GlobalConfig->Options()->ForceCheckInComments();
 }
 
 TSccContext& TQBRCommandExecute::RequireContext() const {
     TComPtr<IQBRProjectImpl> impl;
     TSccContext* context = FProject && FProject.Supports(impl) ? impl->Context() : nullptr;
-    if (context == nullptr) throw EKDLException("The project " + (FProject ? FProject->Name() : std::string()) +
-                                                " is not connected to source control");
+    if (context == nullptr)
+        throw EKDLException("The project " + (FProject ? FProject->Name() : std::string()) +
+                            " is not connected to source control");
     return *context;
 }
 
@@ -253,8 +255,9 @@ bool TQBRCommandExecute::MayReload(const std::string& fileName) const {
     bool changed = false;
     for (const auto& [file, before] : found->second) changed = changed || ReadContents(file) != before;
     if (changed)
-        changed = ShowMessageBox(fileName + " has changed on disk, and the IDE holds changes to it that are not saved."
-                                            "\n\nReload it from disk and lose those changes?",
+        changed = ShowMessageBox(fileName +
+                                     " has changed on disk, and the IDE holds changes to it that are not saved."
+                                     "\n\nReload it from disk and lose those changes?",
                                  ReloadQuestionFlags, 0) == IDYES;
     if (!changed) {
         // The buffer stays; it must not be writable over a file that is read-only now, or the

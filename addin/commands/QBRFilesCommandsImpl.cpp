@@ -68,7 +68,6 @@ constexpr int CheckModeNone = 0;
 constexpr int CheckModeItem = 1;
 constexpr int CheckModeAll = 2;
 
-
 // Inside a catch block: the IDE's exception report, which never raises itself.
 void ReportException() {
     if (Application != nullptr) Application->HandleException(nullptr);
@@ -103,8 +102,12 @@ void Configure(IQBRListBuilder* builder, IQBRProject* project, int command) {
 }  // namespace
 
 std::string FileCommandCaption(int command) {
-    static const char* const captions[] = {"Get Latest Version", "Check Out", "Check In", "Undo Check Out",
-                                           "Add Files to Source Control", "Remove Files from Source Control"};
+    static const char* const captions[] = {"Get Latest Version",
+                                           "Check Out",
+                                           "Check In",
+                                           "Undo Check Out",
+                                           "Add Files to Source Control",
+                                           "Remove Files from Source Control"};
     return command >= 0 && command < 6 ? captions[command] : std::string();
 }
 

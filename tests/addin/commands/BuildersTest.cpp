@@ -1,7 +1,6 @@
 // List builders: which files of the demo each command is offered, and how often the provider is
 // asked about them.
 #include "CommandsTestSupport.h"
-
 #include "rtl/SysUtils.h"
 #include "scc/SCC.h"
 
@@ -27,8 +26,8 @@ protected:
 
 TEST_F(BuildersTest, AllFilesAreAskedInOneCallAndFilteredByTheCommand) {
     Alpha->ForgetFile(modeltest::DemoProject, Demo("DataMod.dfm"));
-    EXPECT_EQ(BuildAll(SCC_COMMAND_GET), DemoNames({"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas",
-                                                    "Unit2.dfm", "DataMod.pas"}));
+    EXPECT_EQ(BuildAll(SCC_COMMAND_GET),
+              DemoNames({"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas", "Unit2.dfm", "DataMod.pas"}));
     ASSERT_EQ(Alpha->CallsOf("SccQueryInfo").size(), 1u);
     // The IDE's project group comes first, then the project and its modules with their forms.
     std::vector<std::string> asked = DemoNames(DemoFiles);
@@ -105,7 +104,8 @@ TEST_F(BuildersTest, ASingleFileTakesItsEligibleAssociatesEachOnItsOwn) {
         EXPECT_EQ(Build(TQBRFileListBuilderFactory::CreateSingleFileBuilder(), c.command, ItemOf("Unit1.pas").Get()),
                   DemoNames(c.expected));
         if (c.formOut) form->UndoCheckOut(nullptr);
-        if (c.formOther) Alpha->AddControlledFile(modeltest::DemoProject, Demo("Unit1.dfm"), qbrtest::ReadFile(Demo("Unit1.dfm")));
+        if (c.formOther)
+            Alpha->AddControlledFile(modeltest::DemoProject, Demo("Unit1.dfm"), qbrtest::ReadFile(Demo("Unit1.dfm")));
     }
 }
 
@@ -117,7 +117,8 @@ TEST_F(BuildersTest, DiffListsKeepOnlyDifferingFilesAndGetNeverTheUsersCheckOuts
     Alpha->PutFile(modeltest::DemoProject, Demo("DataMod.pas"), data);
     GlobalItemsManager.As<IQBRItemsManagerImpl>()->RefreshAll();
     EXPECT_EQ(Build(TQBRFileListBuilderFactory::CreateDiffFilesBuilder(), SCC_COMMAND_GET), DemoNames({"DataMod.pas"}));
-    EXPECT_EQ(Build(TQBRFileListBuilderFactory::CreateDiffFilesBuilder(), SCC_COMMAND_CHECKIN), DemoNames({"Unit1.pas"}));
+    EXPECT_EQ(Build(TQBRFileListBuilderFactory::CreateDiffFilesBuilder(), SCC_COMMAND_CHECKIN),
+              DemoNames({"Unit1.pas"}));
 }
 
 class PopulatingBuildersTest : public BuildersTest {

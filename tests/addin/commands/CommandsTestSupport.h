@@ -17,7 +17,7 @@
 
 namespace commandstest {
 
-inline const std::vector<std::string> DemoFiles = {"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas",
+inline const std::vector<std::string> DemoFiles = {"Project1.dpr", "Unit1.pas",   "Unit1.dfm",  "Unit2.pas",
                                                    "Unit2.dfm",    "DataMod.pas", "DataMod.dfm"};
 
 // What a file-list dialog was asked, and how the person answers it.

@@ -1,7 +1,6 @@
 // The executor: one provider call per command, saving before it, and what comes after it:
 // writeable masks, reloads that never throw away unsaved work, fresh statuses.
 #include "CommandsTestSupport.h"
-
 #include "ide/IDEHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "rtl/SysUtils.h"
@@ -206,9 +205,9 @@ TEST_F(ExecuteTest, TheOptionsTellTheDialogWhatTheCommandOffers) {
         int command;
         bool comment, canKeep, keepByDefault, required;
     } cases[] = {
-        {SCC_COMMAND_GET, false, false, false, false},     {SCC_COMMAND_CHECKOUT, true, false, false, false},
-        {SCC_COMMAND_CHECKIN, true, true, false, true},    {SCC_COMMAND_UNCHECKOUT, false, false, false, false},
-        {SCC_COMMAND_ADD, true, true, true, false},        {SCC_COMMAND_REMOVE, true, false, false, false},
+        {SCC_COMMAND_GET, false, false, false, false},  {SCC_COMMAND_CHECKOUT, true, false, false, false},
+        {SCC_COMMAND_CHECKIN, true, true, false, true}, {SCC_COMMAND_UNCHECKOUT, false, false, false, false},
+        {SCC_COMMAND_ADD, true, true, true, false},     {SCC_COMMAND_REMOVE, true, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

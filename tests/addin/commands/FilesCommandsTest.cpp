@@ -2,7 +2,6 @@
 // one-shot parameters and the IDE's current editor and selection come back after every request,
 // and that a file is handled in its own project.
 #include "CommandsTestSupport.h"
-
 #include "ide/IDEHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "rtl/SysUtils.h"
@@ -148,8 +147,10 @@ TEST_F(SilentProviderTest, AProviderWithoutTextOutputNeverGetsAProgressWindow) {
 class TwoProjectsTest : public FilesCommandsTest {
 protected:
     void SetUp() override {
-        qbrtest::WriteFile(Work() + "/Other/Other.dpr", "program Other;\r\n\r\nuses\r\n  Tool in 'Tool.pas';\r\n\r\nbegin\r\nend.\r\n");
-        qbrtest::WriteFile(Work() + "/Other/Tool.pas", "unit Tool;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n");
+        qbrtest::WriteFile(Work() + "/Other/Other.dpr",
+                           "program Other;\r\n\r\nuses\r\n  Tool in 'Tool.pas';\r\n\r\nbegin\r\nend.\r\n");
+        qbrtest::WriteFile(Work() + "/Other/Tool.pas",
+                           "unit Tool;\r\n\r\ninterface\r\n\r\nimplementation\r\n\r\nend.\r\n");
         Providers.Install("Beta", false);
         Beta = &Providers.Control("Beta");
         Beta->AddProject("$/Other", "aux-of-other");

@@ -1,7 +1,6 @@
 // Reloading forms that other open forms depend on: the demo's Unit2 inherits Unit1's form, and
 // Unit1's list view takes its images from the data module DataMod.
 #include "CommandsTestSupport.h"
-
 #include "commands/IDEFormReloader.h"
 #include "ide/IDEHelpers.h"
 #include "rtl/SysUtils.h"

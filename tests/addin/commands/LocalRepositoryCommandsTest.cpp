@@ -2,7 +2,6 @@
 // add-project command binds it, its files added through "Add Files...", then the current-file and
 // list commands as a person runs them, with the repository's history and the files on disk.
 #include "CommandsTestSupport.h"
-
 #include "addin/model/LocalRepositorySupport.h"
 #include "dialogs/uFrmItemListView.h"
 #include "ide/IDEHelpers.h"
@@ -22,7 +21,7 @@ protected:
         GlobalFilesCommands->SetCheckMode(2);
         GlobalFilesCommands->ExecuteCommand(SCC_COMMAND_ADD, false, true);
         ASSERT_EQ(RepositoryFiles(), (std::set<std::string>{"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas",
-                                                             "Unit2.dfm", "DataMod.pas", "DataMod.dfm"}));
+                                                            "Unit2.dfm", "DataMod.pas", "DataMod.dfm"}));
         Script.Records.clear();
     }
     TScriptedDialogs Script;
@@ -99,7 +98,8 @@ TEST_F(LocalRepositoryCommandsTest, UndoCheckOutAndRemoveOnFileLists) {
         return true;
     });
     GlobalFilesCommands->ExecuteCommand(SCC_COMMAND_REMOVE, false, true);
-    EXPECT_EQ(RepositoryFiles(), (std::set<std::string>{"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas", "Unit2.dfm"}));
+    EXPECT_EQ(RepositoryFiles(),
+              (std::set<std::string>{"Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas", "Unit2.dfm"}));
     EXPECT_TRUE(FileExists(Demo("DataMod.pas")));
 }
 
