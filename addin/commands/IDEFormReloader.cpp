@@ -1,6 +1,7 @@
 #include "commands/IDEFormReloader.h"
 
 #include "ide/IDEHelpers.h"
+#include "lifecycle/KDLSysUtils.h"
 #include "ota/ToolsAPI.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Classes.h"
@@ -9,11 +10,6 @@
 #include "win/Windows.h"
 
 namespace {
-
-// Inside a catch block: the IDE's exception report, which never raises itself.
-void ReportException() {
-    if (Application != nullptr) Application->HandleException(nullptr);
-}
 
 // The form or data module object of a module; nullptr when it has no form.
 TComponent* RootOf(IOTAFormEditor* formEditor) {
@@ -53,7 +49,9 @@ public:
     ~TPaintLock() { Unlock(); }
     TPaintLock(const TPaintLock&) = delete;
     TPaintLock& operator=(const TPaintLock&) = delete;
-    void Lock() { FLocked = LockWindowUpdate(GetDesktopWindow()) != FALSE; }
+    void Lock() {
+        if (!FLocked) FLocked = LockWindowUpdate(GetDesktopWindow()) != FALSE;
+    }
     void Unlock() {
         if (FLocked) LockWindowUpdate(nullptr);
         FLocked = false;
@@ -105,32 +103,24 @@ void TIDEFormReloader::Reload() {
     FDependents.Clear();
     for (int i = 0; i < FFileNames->Count(); ++i) CollectDependents(FFileNames->Get(i));
     TComPtr<IOTAActionServices> actions = TIDE::ActionServices();
+    if (!actions) return;
     TPaintLock paint;
-    for (int i = 0; i < FDependents.Count(); ++i) {
-        paint.Unlock();
+    // Each step on its own: a failure is reported with painting on, and the next step follows.
+    auto guarded = [&paint](auto&& step) {
         try {
-            if (actions) actions->CloseFile(FDependents[i]);
+            step();
         } catch (...) {
-            ReportException();
+            paint.Unlock();
+            HandleCurrentException();
+            paint.Lock();
         }
+    };
+    for (int i = 0; i < FDependents.Count(); ++i) {
+        // Closing may ask the user about unsaved changes.
+        paint.Unlock();
+        guarded([&] { actions->CloseFile(FDependents[i]); });
         paint.Lock();
     }
-    for (int i = 0; i < FFileNames->Count(); ++i) {
-        try {
-            if (actions) actions->ReloadFile(FFileNames->Get(i));
-        } catch (...) {
-            paint.Unlock();
-            ReportException();
-            paint.Lock();
-        }
-    }
-    for (int i = 0; i < FDependents.Count(); ++i) {
-        try {
-            if (actions) actions->OpenFile(FDependents[i]);
-        } catch (...) {
-            paint.Unlock();
-            ReportException();
-            paint.Lock();
-        }
-    }
+    for (int i = 0; i < FFileNames->Count(); ++i) guarded([&] { actions->ReloadFile(FFileNames->Get(i)); });
+    for (int i = 0; i < FDependents.Count(); ++i) guarded([&] { actions->OpenFile(FDependents[i]); });
 }

@@ -36,11 +36,6 @@ const char* const ProgressTexts[] = {"Getting Files...",     "Checking Out Files
                                      "Adding Files...",      "Deleting Files..."};
 const char* const OperationNames[] = {"Get", "Check Out", "Check In", "Undo Check Out", "Add", "Remove"};
 
-// Inside a catch block: the IDE's exception report, which never raises itself.
-void ReportException() {
-    if (Application != nullptr) Application->HandleException(nullptr);
-}
-
 // A file that cannot be read reads as empty.
 std::string ReadContents(const std::string& fileName) {
     std::ifstream in(fileName, std::ios::binary);
@@ -196,7 +191,7 @@ void TQBRCommandExecute::SaveFiles(const TQBRItemList& list) const {
                 break;
             }
         } catch (...) {
-            ReportException();
+            HandleCurrentException();
             failed = true;
         }
     }
@@ -242,7 +237,7 @@ void TQBRCommandExecute::MakeWriteable(const TQBRItemList& list) const {
         try {
             if (writeable.IsWriteable(fileName)) ClearReadOnly(fileName);
         } catch (...) {
-            ReportException();
+            HandleCurrentException();
         }
     }
 }
@@ -284,6 +279,6 @@ void TQBRCommandExecute::ReloadFiles(TQBRItemList& list) const {
         for (const std::string& name : ItemListNames(list)) names.Add(name);
         TIDEFormReloader(&names).Reload();
     } catch (...) {
-        ReportException();
+        HandleCurrentException();
     }
 }

@@ -68,11 +68,6 @@ constexpr int CheckModeNone = 0;
 constexpr int CheckModeItem = 1;
 constexpr int CheckModeAll = 2;
 
-// Inside a catch block: the IDE's exception report, which never raises itself.
-void ReportException() {
-    if (Application != nullptr) Application->HandleException(nullptr);
-}
-
 TComPtr<IOTAFormEditor> CurrentFormEditor() {
     TComPtr<IOTAFormEditor> form;
     TIDEHelper::GetCurrentEditor().Supports(form);
@@ -141,12 +136,12 @@ void TCommandInitializer::Restore() noexcept {
             if (TComPtr<IOTAFormEditor> form = CurrentFormEditor())
                 if (TComPtr<IOTAComponent> component = form->FindComponent(FComponentName)) component->Select(false);
     } catch (...) {
-        ReportException();
+        HandleCurrentException();
     }
     try {
         PostRefresh();
     } catch (...) {
-        ReportException();
+        HandleCurrentException();
     }
 }
 
@@ -156,6 +151,13 @@ void TCommandInitializer::Restore() noexcept {
 TQBRFilesCommandsImpl::TQBRFilesCommandsImpl() = default;
 
 TQBRFilesCommandsImpl::~TQBRFilesCommandsImpl() = default;
+
+TQBRFilesCommandsImpl::TOperation TQBRFilesCommandsImpl::BeginOperation() {
+    TOperation operation;
+    operation.Cursor = NewCursorRecall(crHourGlass);
+    operation.Scope = MakeInterfaced<TCommandInitializer>(this);
+    return operation;
+}
 
 void TQBRFilesCommandsImpl::SetItem(IQBRItem* item) {
     FItem = item;
@@ -176,8 +178,7 @@ void TQBRFilesCommandsImpl::ShowList(IQBRListBuilder* builder, IQBRExecute* exec
 }
 
 void TQBRFilesCommandsImpl::ExecuteCommand(int kind, bool singleFile, bool showDialog) {
-    auto cursor = NewCursorRecall(crHourGlass);
-    TComPtr<IInterface> scope = MakeInterfaced<TCommandInitializer>(this);
+    TOperation operation = BeginOperation();
     if (singleFile) {
         FCheckMode = CheckModeItem;
         // Neither the caller nor the IDE named a file: nothing to act on.
@@ -207,8 +208,7 @@ void TQBRFilesCommandsImpl::ExecuteCommand(int kind, bool singleFile, bool showD
 }
 
 void TQBRFilesCommandsImpl::RunDiffCommand(int command) {
-    auto cursor = NewCursorRecall(crHourGlass);
-    TComPtr<IInterface> scope = MakeInterfaced<TCommandInitializer>(this);
+    TOperation operation = BeginOperation();
     if (!FProject) return;
     TComPtr<IQBRListBuilder> builder = TQBRFileListBuilderFactory::CreateDiffFilesBuilder();
     Configure(builder.Get(), FProject.Get(), command);
@@ -221,18 +221,15 @@ void TQBRFilesCommandsImpl::GetUpdatedFiles() { RunDiffCommand(SCC_COMMAND_GET);
 void TQBRFilesCommandsImpl::CheckInModifiedFiles() { RunDiffCommand(SCC_COMMAND_CHECKIN); }
 
 void TQBRFilesCommandsImpl::SynchronizeFiles() {
-    auto cursor = NewCursorRecall(crHourGlass);
-    TComPtr<IInterface> scope = MakeInterfaced<TCommandInitializer>(this);
+    TOperation operation = BeginOperation();
 }
 
 void TQBRFilesCommandsImpl::GetFilesOnOpen() {
-    auto cursor = NewCursorRecall(crHourGlass);
-    TComPtr<IInterface> scope = MakeInterfaced<TCommandInitializer>(this);
+    TOperation operation = BeginOperation();
 }
 
 void TQBRFilesCommandsImpl::CheckInFilesOnClose() {
-    auto cursor = NewCursorRecall(crHourGlass);
-    TComPtr<IInterface> scope = MakeInterfaced<TCommandInitializer>(this);
+    TOperation operation = BeginOperation();
     if (!FProject) return;
     TComPtr<IQBRListBuilder> builder = TQBRFileListBuilderFactory::CreateAllFilesBuilder();
     Configure(builder.Get(), FProject.Get(), SCC_COMMAND_CHECKIN);

@@ -50,6 +50,12 @@ public:
 
 private:
     friend class TCommandInitializer;
+    // The hour-glass and the scope of one operation, released in the reverse order.
+    struct TOperation {
+        TComPtr<IInterface> Cursor;
+        TComPtr<IInterface> Scope;
+    };
+    TOperation BeginOperation();
     // Builds the list and shows it for the executor; nothing when the dialog declines an empty
     // list.
     void ShowList(IQBRListBuilder* builder, IQBRExecute* execute, const std::string& caption);

@@ -34,6 +34,13 @@ protected:
         for (const auto& e : Ide.Events()) out.push_back(e.Text);
         return out;
     }
+    // Opens the file and types into its buffer (writable whatever the file is); answers the text.
+    std::string TypeInto(const std::string& name, const std::string& keys) {
+        Driver.OpenFile(Demo(name));
+        TIDEHelper::SetBufferReadOnly(Demo(name), false);
+        Driver.Type(keys);
+        return Driver.Text();
+    }
     long CountEvents(const std::string& text) const {
         auto events = Events();
         return std::count(events.begin(), events.end(), text);
@@ -149,10 +156,7 @@ TEST_F(ExecuteTest, WriteableMasksApplyToEveryCommandAndRemoveReloadsNothing) {
 }
 
 TEST_F(ExecuteTest, AGetNeverThrowsAwayUnsavedWorkWithoutAsking) {
-    Driver.OpenFile(Demo("Unit1.pas"));
-    TIDEHelper::SetBufferReadOnly(Demo("Unit1.pas"), false);
-    Driver.Type("mine");
-    const std::string mine = Driver.Text();
+    const std::string mine = TypeInto("Unit1.pas", "mine");
     TestSccFile newer = *Alpha->FindFile(modeltest::DemoProject, Demo("Unit1.pas"));
     newer.Content = "unit Unit1; { theirs }";
     Alpha->PutFile(modeltest::DemoProject, Demo("Unit1.pas"), newer);
@@ -171,10 +175,7 @@ TEST_F(ExecuteTest, AGetNeverThrowsAwayUnsavedWorkWithoutAsking) {
 }
 
 TEST_F(ExecuteTest, AModifiedBufferOverAFileTheCommandLeftAloneStaysWithoutAQuestion) {
-    Driver.OpenFile(Demo("Unit1.pas"));
-    TIDEHelper::SetBufferReadOnly(Demo("Unit1.pas"), false);
-    Driver.Type("mine");
-    const std::string mine = Driver.Text();
+    const std::string mine = TypeInto("Unit1.pas", "mine");
     Ide.ClearEvents();
     Run(SCC_COMMAND_CHECKOUT, {"Unit1.pas"});
     EXPECT_EQ(Driver.Text(), mine);
