@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/model/ModelTestSupport.h"
-#include "commands/QBRCommandHooks.h"
+#include "addin/commands/CommandsTestSupport.h"
 #include "commands/QBRFileListBuilderFactory.h"
 #include "scc/SCC.h"
 #include "scc/SccContext.h"
@@ -29,27 +28,6 @@ double Median(std::vector<double> v) {
 }
 
 std::string UnitName(int i) { return "U" + std::to_string(i); }
-
-// A dialog that accepts every file it is shown.
-class TAcceptingDialog : public TQBRFileListDialog {
-public:
-    void SetCaption(const std::string&) override {}
-    bool ShowWhenEmpty() override { return true; }
-    void Setup(TQBRItemList& list, IQBRExecute* execute) override {
-        FList = &list;
-        FExecute = execute;
-    }
-    void SelectItem(IQBRItem*) override {}
-    void CheckAll(bool) override {}
-    int ShowModal() override {
-        FExecute->Execute(*FList, "bench");
-        return 1;
-    }
-
-private:
-    TQBRItemList* FList = nullptr;
-    IQBRExecute* FExecute = nullptr;
-};
 
 class TBench : public modeltest::ModelTest {
 public:
@@ -132,12 +110,15 @@ public:
         Driver.OpenProject(dpr);
         TComPtr<IQBRProject> project = GlobalProjectManager->ProjectByFileName(dpr);
         TSccContext& context = *project.As<IQBRProjectImpl>()->Context();
-        FileListDialogFactory = [](IQBRProject*) { return std::make_unique<TAcceptingDialog>(); };
+        commandstest::TScriptedDialogs dialogs;
+        dialogs.Answer(commandstest::AcceptAll("bench"));
         ProgressWindowFactory = nullptr;
 
         std::vector<double> addin, provider;
         for (int r = 0; r < runs; ++r) {
-            for (int pass = 0; pass < 2; ++pass) {
+            // Odd rounds let the provider go first, so that neither side always meets warm caches.
+            for (int step = 0; step < 2; ++step) {
+                const int pass = (step + r) % 2;
                 context.CheckOutFiles(changedNames, "", nullptr);
                 for (const std::string& name : changedNames)
                     qbrtest::WriteFile(name, "unit changed" + std::to_string(r) + std::to_string(pass) + ";\r\n");
@@ -158,8 +139,6 @@ public:
             "check in of %d changed files of %d: add-in %.1f ms, provider's SccCheckin %.1f ms, ratio %.2f "
             "(median of %d)\n",
             changed, files, a, p, a / p, runs);
-        FileListDialogFactory = NewItemListDialog;
-        ProgressWindowFactory = NewProgressWindow;
         project = nullptr;
     }
 };
