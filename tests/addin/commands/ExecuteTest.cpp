@@ -3,6 +3,8 @@
 #include "CommandsTestSupport.h"
 #include "ide/IDEHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
+#include "dialogs/uFrmExecuteProgress.h"
+#include "scc/SccContext.h"
 #include "rtl/SysUtils.h"
 #include "scc/SCC.h"
 
@@ -198,6 +200,55 @@ TEST_F(ExecuteTest, OnlyAProviderWithTextOutputGetsTheProgressWindow) {
     Run(SCC_COMMAND_GET, {"Unit1.pas"});
     Run(SCC_COMMAND_CHECKOUT, {"Unit1.pas"});
     EXPECT_EQ(captions, (std::vector<std::string>{"Getting Files...", "Checking Out Files..."}));
+}
+
+TEST_F(ExecuteTest, CancelInTheProgressWindowStopsAGetAtTheNextFile) {
+    TQBRItemList list;
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = Work() + "/many/File" + std::to_string(i) + ".txt";
+        qbrtest::WriteFile(name, "x");
+        Alpha->AddControlledFile(modeltest::DemoProject, name, "x");
+        list.Add(GlobalItemsManager->FindOrCreateItem(name, Project.Get()).Get());
+    }
+    TestSccStep step;
+    step.RunDefault = true;
+    step.Messages = {{SCC_MSG_STARTCANCEL, ""}};
+    step.PerFileMessages = {{SCC_MSG_STATUS, "Getting a file"}, {SCC_MSG_DOCANCEL, ""}};
+    step.FinalMessages = {{SCC_MSG_STOPCANCEL, ""}};
+    Alpha->Queue("SccGet", step);
+    // The add-in's progress window; the person presses its Cancel button at the third file.
+    struct TWindow : TQBRProgressWindow {
+        explicit TWindow(TSccContext& context) : Form(TFrmExecuteProgress::New(&context)) {}
+        void SetCaptionText(const std::string& text) override { Form->SetCaptionText(text); }
+        std::unique_ptr<TFrmExecuteProgress> Form;
+    };
+    std::string caption;
+    int statuses = 0;
+    ProgressWindowFactory = [&](TSccContext& context) {
+        auto window = std::make_unique<TWindow>(context);
+        TFrmExecuteProgress* form = window->Form.get();
+        TSccTextOutHook receive = SccTextOutHook;
+        SccTextOutHook = [&, form, receive](const std::string& text, DWORD kind) {
+            if (kind == SCC_MSG_STATUS && ++statuses == 3) {
+                caption = form->Caption();
+                EXPECT_TRUE(form->Visible());
+                form->btnCancel->Click();
+            }
+            return receive(text, kind);
+        };
+        return window;
+    };
+    Person.ExpectMessageBox("Are you sure you want to cancel this operation?", IDYES);
+    TComPtr<IQBRCommandExecute> execute = Executor(SCC_COMMAND_GET);
+    execute->Execute(list, "");
+    EXPECT_EQ(caption, "Getting Files...");
+    EXPECT_FALSE(SccTextOutHook);  // the window went with the execution
+    ASSERT_EQ(Alpha->CallsOf("SccGet").size(), 1u);
+    const TestSccCall call = Alpha->CallsOf("SccGet")[0];
+    EXPECT_EQ(call.Result, SCC_I_OPERATIONCANCELED);
+    // Pressed while the third file was announced: the two before it were got, no other.
+    EXPECT_EQ(call.FileResults.size(), 2u);
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty());
 }
 
 TEST_F(ExecuteTest, TheOptionsTellTheDialogWhatTheCommandOffers) {
