@@ -19,7 +19,7 @@ namespace dialogtest {
 // A file as the dialogs see it. A non-empty Failure makes the status questions raise.
 class TFakeItem : public TInterfaced<IQBRItem> {
 public:
-    explicit TFakeItem(std::string fileName, int statusClass = 2) : FName(std::move(fileName)), Class(statusClass) {}
+    explicit TFakeItem(std::string fileName, int statusClass = 2) : Class(statusClass), FName(std::move(fileName)) {}
     int Class;
     bool Different = true;
     std::string Failure;
