@@ -119,7 +119,17 @@ TModelessPress::TModelessPress(std::string windowPattern, std::string button, st
     FHook = SetWindowsHookEx(
         WH_CALLWNDPROCRET,
         [this](int code, WPARAM wParam, LPARAM lParam) {
-            if (code == HC_ACTION && !FQueued) Watch(reinterpret_cast<CWPRETSTRUCT*>(lParam)->hwnd);
+            // Looking at the window sends messages of its own.
+            if (code == HC_ACTION && !FQueued && !FWatching) {
+                FWatching = true;
+                try {
+                    Watch(reinterpret_cast<CWPRETSTRUCT*>(lParam)->hwnd);
+                } catch (...) {
+                    FWatching = false;
+                    throw;
+                }
+                FWatching = false;
+            }
             return CallNextHookEx(FHook, code, wParam, lParam);
         },
         nullptr, 0);

@@ -56,5 +56,6 @@ private:
     HWND FWindow = nullptr;  // receives the queued click
     TControl* FTarget = nullptr;
     bool FQueued = false;
+    bool FWatching = false;
     bool FPressed = false;
 };
