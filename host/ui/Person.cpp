@@ -33,7 +33,7 @@ TControl* FindByCaptionOrName(TWinControl& parent, const std::string& name) {
 
 int FindListRow(TCustomListView& list, const std::string& text) {
     const int count = list.Items()->Count();
-    if (text.size() > 1 && text[0] == '#') {
+    if (text.size() > 1 && text[0] == '@') {
         const int n = StrToIntDef(text.substr(1), 0);
         if (n >= 1 && n <= count) return n - 1;
         throw Exception(Format("%s has no row %s (%d rows)", list.Name().c_str(), text.c_str(), count));
