@@ -1,5 +1,6 @@
 #include "lifecycle/QBRManager.h"
 
+#include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
@@ -45,6 +46,7 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
         PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
+        PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
 
