@@ -70,8 +70,9 @@ TKDLListView::TKDLListView(TComponent* AOwner) : TCustomListView(AOwner) {
 }
 
 TKDLListView::~TKDLListView() {
+    delete FTimer;
+    FTimer = nullptr;
     BeforeDestruction();
-    FTimer->SetOnTimer(nullptr);
     FCache.clear();
 }
 
@@ -88,7 +89,7 @@ void TKDLListView::DeclareProperties(TPropertyBuilder<TKDLListView>& p) {
     p.Property("OnItemChecked", &TKDLListView::OnItemChecked);
 }
 
-int TKDLListView::ChangeDelay() const { return static_cast<int>(FTimer->Interval()); }
+int TKDLListView::ChangeDelay() const { return FTimer != nullptr ? static_cast<int>(FTimer->Interval()) : 0; }
 
 void TKDLListView::SetChangeDelay(int value) { FTimer->SetInterval(static_cast<unsigned>(std::max(0, value))); }
 
