@@ -70,8 +70,9 @@ TKDLListView::TKDLListView(TComponent* AOwner) : TCustomListView(AOwner) {
 }
 
 TKDLListView::~TKDLListView() {
+    delete FTimer;
+    FTimer = nullptr;
     BeforeDestruction();
-    FTimer->SetOnTimer(nullptr);
     FCache.clear();
 }
 
@@ -88,7 +89,7 @@ void TKDLListView::DeclareProperties(TPropertyBuilder<TKDLListView>& p) {
     p.Property("OnItemChecked", &TKDLListView::OnItemChecked);
 }
 
-int TKDLListView::ChangeDelay() const { return static_cast<int>(FTimer->Interval()); }
+int TKDLListView::ChangeDelay() const { return FTimer != nullptr ? static_cast<int>(FTimer->Interval()) : 0; }
 
 void TKDLListView::SetChangeDelay(int value) { FTimer->SetInterval(static_cast<unsigned>(std::max(0, value))); }
 
@@ -114,25 +115,17 @@ void TKDLListView::SetItemCount(int count) {
     Items()->SetCount(count);
 }
 
-int TKDLListView::PhysicalIndex(int displayIndex) {
-    if (displayIndex < 0 || displayIndex >= ItemCount()) return displayIndex;
-    int& entry = FDisplayToPhys[static_cast<size_t>(displayIndex)];
-    if (entry == 0) {
-        entry = displayIndex + 1;
-        FPhysToDisplay[static_cast<size_t>(displayIndex)] = displayIndex + 1;
-    }
-    return entry - 1;
+int TKDLListView::Mapped(const std::vector<int>& map, int index) {
+    if (index < 0 || index >= ItemCount()) return index;
+    const auto i = static_cast<size_t>(index);
+    // An entry never set is the identity, for both maps at once.
+    if (map[i] == 0) FDisplayToPhys[i] = FPhysToDisplay[i] = index + 1;
+    return map[i] - 1;
 }
 
-int TKDLListView::DisplayIndexOf(int physIndex) {
-    if (physIndex < 0 || physIndex >= ItemCount()) return physIndex;
-    int& entry = FPhysToDisplay[static_cast<size_t>(physIndex)];
-    if (entry == 0) {
-        entry = physIndex + 1;
-        FDisplayToPhys[static_cast<size_t>(physIndex)] = physIndex + 1;
-    }
-    return entry - 1;
-}
+int TKDLListView::PhysicalIndex(int displayIndex) { return Mapped(FDisplayToPhys, displayIndex); }
+
+int TKDLListView::DisplayIndexOf(int physIndex) { return Mapped(FPhysToDisplay, physIndex); }
 
 TCachedListItem& TKDLListView::Fetch(int physIndex) {
     auto& slot = FCache[static_cast<size_t>(physIndex)];

@@ -107,6 +107,7 @@ protected:
     void DoSelectItem(TListItem* Item, bool Selected) override;
 
 private:
+    int Mapped(const std::vector<int>& map, int index);
     void SetCheckState(int i, int16_t state);
     TCachedListItem& Fetch(int physIndex);
     void SortRows();

@@ -55,7 +55,11 @@ void TQBRForm::SaveStateOnce() {
 
 void TQBRForm::LoadState() {
     // Fixed dialogs open centred.
-    if (BorderStyle() == bsSizeable || BorderStyle() == bsSizeToolWin) FWindowConfig->Restore();
+    if (BorderStyle() != bsSizeable && BorderStyle() != bsSizeToolWin) return;
+    // Restored bounds stand unless the placement says to centre (first opening, or a form
+    // without a minimise box).
+    SetPosition(poDesigned);
+    FWindowConfig->Restore();
 }
 
 void TQBRForm::SaveState() { FWindowConfig->Save(); }

@@ -33,7 +33,7 @@ TControl* FindByCaptionOrName(TWinControl& parent, const std::string& name) {
 
 int FindListRow(TCustomListView& list, const std::string& text) {
     const int count = list.Items()->Count();
-    if (text.size() > 1 && text[0] == '#') {
+    if (text.size() > 1 && text[0] == '@') {
         const int n = StrToIntDef(text.substr(1), 0);
         if (n >= 1 && n <= count) return n - 1;
         throw Exception(Format("%s has no row %s (%d rows)", list.Name().c_str(), text.c_str(), count));
@@ -119,7 +119,17 @@ TModelessPress::TModelessPress(std::string windowPattern, std::string button, st
     FHook = SetWindowsHookEx(
         WH_CALLWNDPROCRET,
         [this](int code, WPARAM wParam, LPARAM lParam) {
-            if (code == HC_ACTION && !FQueued) Watch(reinterpret_cast<CWPRETSTRUCT*>(lParam)->hwnd);
+            // Looking at the window sends messages of its own.
+            if (code == HC_ACTION && !FQueued && !FWatching) {
+                FWatching = true;
+                try {
+                    Watch(reinterpret_cast<CWPRETSTRUCT*>(lParam)->hwnd);
+                } catch (...) {
+                    FWatching = false;
+                    throw;
+                }
+                FWatching = false;
+            }
             return CallNextHookEx(FHook, code, wParam, lParam);
         },
         nullptr, 0);

@@ -11,7 +11,7 @@
 #include "vcl/Forms.h"
 #include "vcl/ListView.h"
 
-// The display position of the row whose caption is text (letter case ignored), or "#N" for the
+// The display position of the row whose caption is text (letter case ignored), or "@N" for the
 // N-th row from 1; raises Exception when there is none.
 int FindListRow(TCustomListView& list, const std::string& text);
 // A press and release on the row's check box (the state image).
@@ -56,5 +56,6 @@ private:
     HWND FWindow = nullptr;  // receives the queued click
     TControl* FTarget = nullptr;
     bool FQueued = false;
+    bool FWatching = false;
     bool FPressed = false;
 };
