@@ -96,6 +96,20 @@ void ReportException() {
     if (Application != nullptr) Application->HandleException(nullptr);
 }
 
+// The project of the group that lists the file (or is it); "" when none does.
+std::string OwnerProjectFileName(const std::string& fileName) {
+    TComPtr<IOTAProjectGroup> group = TIDEHelper::GetProjectGroup();
+    if (!group) return {};
+    for (int i = 0; i < group->GetProjectCount(); ++i) {
+        TComPtr<IOTAProject> project = group->GetProject(i);
+        if (!project) continue;
+        if (SameFileName(project->GetFileName(), fileName)) return project->GetFileName();
+        for (int k = 0; k < project->GetModuleCount(); ++k)
+            if (SameFileName(project->GetModuleFileName(k), fileName)) return project->GetFileName();
+    }
+    return {};
+}
+
 TComPtr<IQBRFilesCommands> FilesCommands() {
     Assert(GlobalFilesCommands != nullptr, "The files commands are not running", UnitName, 0);
     return GlobalFilesCommands;
@@ -384,18 +398,15 @@ void TQBRMenu::EndIdlePass() { FIdlePass = false; }
 void TQBRMenu::CheckContext() {
     if (FIdlePass && FPassChecked) return;
     if (FIdlePass) FPassChecked = true;
+    // Both names are read: a change of the module alone would leave the project's name to the
+    // next update, which would drop the cache once more and ask every status again.
     const std::string module = TIDEHelper::GetCurrentModuleFileName();
-    if (module != FModuleFileName) {
-        FModuleFileName = module;
-        FModuleShortName = ExtractFileName(module);
-        DropCache();
-        return;
-    }
     const std::string project = TIDEHelper::GetCurrentProjectFileName();
-    if (project != FProjectFileName) {
-        FProjectFileName = project;
-        DropCache();
-    }
+    if (module == FModuleFileName && project == FProjectFileName) return;
+    FModuleFileName = module;
+    FModuleShortName = ExtractFileName(module);
+    FProjectFileName = project;
+    DropCache();
 }
 
 bool TQBRMenu::HasItem() {
@@ -441,8 +452,9 @@ std::string TQBRMenu::FileLabel() { return FModuleShortName.empty() ? "Current F
 std::string TQBRMenu::ProjectLabel() { return ProjectName().empty() ? "Current Project" : ProjectName(); }
 
 TComPtr<IQBRProvider> TQBRMenu::ContextProvider() {
-    // As cached: the status is not asked again here.
-    if (FStatusValid && FHasItem && FStatus != 3 && GlobalModuleManager) {
+    // The status of this cache period, asked at most once: a status left from an earlier period
+    // would name the provider of another file.
+    if (Status() != 3 && FHasItem && GlobalModuleManager) {
         if (TComPtr<IQBRItem> item = GlobalModuleManager->CurrentModuleItem()) return item->Provider();
     }
     if (Connected()) {
@@ -546,9 +558,9 @@ void TQBRMenu::PMCommandClick(TObject* Sender) {
     if (!item) return;
     TComPtr<IQBRFilesCommands> commands = FilesCommands();
     // The file's own project, not the current one: the pop-up may show any project of the group.
-    TComPtr<IOTAProject> owner = TIDEHelper::FindFileProject(file);
+    const std::string owner = OwnerProjectFileName(file);
     TComPtr<IQBRProject> project =
-        owner && GlobalProjectManager ? GlobalProjectManager->ProjectByFileName(owner->GetFileName()) : nullptr;
+        !owner.empty() && GlobalProjectManager ? GlobalProjectManager->ProjectByFileName(owner) : nullptr;
     commands->SetProject(project.Get());
     commands->SetItem(item.Get());
     commands->ExecuteCommand(kind, true, true);

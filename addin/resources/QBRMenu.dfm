@@ -8,8 +8,6 @@ object QBRMenu: TQBRMenu
     AutoHotkeys = maManual
     AutoLineReduction = maManual
     AutoPopup = False
-    Left = 24
-    Top = 16
     object QBRMnuGetCurrentFile: TMenuItem
       Action = acGetCurrnetFile
     end
@@ -171,8 +169,6 @@ object QBRMenu: TQBRMenu
   end
   object alSourceControl: TActionList
     Images = imglActions
-    Left = 96
-    Top = 16
     object acGetCurrnetFile: TAction
       Caption = '&Get Current File...'
       OnExecute = acGetCurrnetFileExecute
@@ -314,8 +310,6 @@ object QBRMenu: TQBRMenu
   end
   object imglActions: TImageList
     Masked = False
-    Left = 168
-    Top = 16
     Bitmap = {
       364B0000424D364B000000000000360000002800000090010000100000000100
       180000000000004B0000130B0000130B00000000000000000000008080008080
