@@ -383,6 +383,7 @@ void TQBRMenu::ApplyMenuOptions() { FHideDisabled = GlobalConfig != nullptr && G
 // The cache
 
 void TQBRMenu::DropCache() {
+    FContextProviderValid = false;
     FProjectNameValid = false;
     FStatusValid = false;
     FConnectedValid = false;
@@ -418,11 +419,15 @@ int TQBRMenu::Status() {
     if (FStatusValid) return FStatus;
     FStatusValid = true;
     FHasItem = false;
+    FItemProvider = nullptr;
     FStatus = 3;
     try {
         TComPtr<IQBRItem> item = GlobalModuleManager ? GlobalModuleManager->CurrentModuleItem() : nullptr;
         FHasItem = item != nullptr;
-        if (item) FStatus = item->StatusClass();
+        if (item) {
+            FItemProvider = item->Provider();
+            FStatus = item->StatusClass();
+        }
     } catch (...) {
         FStatus = 3;
         ReportException();
@@ -452,15 +457,19 @@ std::string TQBRMenu::FileLabel() { return FModuleShortName.empty() ? "Current F
 std::string TQBRMenu::ProjectLabel() { return ProjectName().empty() ? "Current Project" : ProjectName(); }
 
 TComPtr<IQBRProvider> TQBRMenu::ContextProvider() {
+    if (FContextProviderValid) return FContextProvider;
+    FContextProvider = nullptr;
     // The status of this cache period, asked at most once: a status left from an earlier period
     // would name the provider of another file.
-    if (Status() != 3 && FHasItem && GlobalModuleManager) {
-        if (TComPtr<IQBRItem> item = GlobalModuleManager->CurrentModuleItem()) return item->Provider();
+    if (Status() != 3 && FHasItem && FItemProvider) {
+        FContextProvider = FItemProvider;
+    } else if (Connected()) {
+        if (TComPtr<IQBRProject> project = CurrentProject()) FContextProvider = project->Provider();
+    } else if (GlobalProviderManager) {
+        FContextProvider = GlobalProviderManager->CurrentProvider();
     }
-    if (Connected()) {
-        if (TComPtr<IQBRProject> project = CurrentProject()) return project->Provider();
-    }
-    return GlobalProviderManager ? GlobalProviderManager->CurrentProvider() : nullptr;
+    FContextProviderValid = true;
+    return FContextProvider;
 }
 
 bool TQBRMenu::Can(int capability) {

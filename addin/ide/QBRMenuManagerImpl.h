@@ -153,6 +153,10 @@ private:
     bool FHasItem = false;
     bool FConnectedValid = false;
     bool FConnected = false;
+    // The providers of the cache period: the item's, and the one in charge.
+    TComPtr<IQBRProvider> FItemProvider;
+    bool FContextProviderValid = false;
+    TComPtr<IQBRProvider> FContextProvider;
 
     // One idle pass of the IDE reads the current names once: the pass runs from the
     // application's idle turn until the next message or the next command.
