@@ -849,6 +849,9 @@ void TQBRMenuManagerImpl::InsertMenu() {
     TMenuItem* root = FMenu->MnuSourceControl()->Items();
     root->SetCaption(GlobalConfig != nullptr ? GlobalConfig->Options()->MenuCaption() : "S&ource Control");
     root->SetName("QBRMenu");
+    // In the IDE's bar the tree would follow the main menu's automatic accelerators and lines.
+    root->SetAutoHotkeys(maManual);
+    root->SetAutoLineReduction(maManual);
     TQBRMenu* menu = FMenu.get();
     root->OnClick = [menu](TObject* Sender) { menu->MenuFirstClick(Sender); };
     mainMenu->Items()->Insert(tools->MenuIndex() + 1, root);
