@@ -1,5 +1,6 @@
 #include "lifecycle/QBRManager.h"
 
+#include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRMenuManagerImpl.h"
@@ -48,6 +49,7 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
+        PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
 
