@@ -30,7 +30,6 @@ constexpr int CapGetProjPath = 9;
 constexpr int CapAddFromScc = 10;
 constexpr int CapGetNoUI = 17;
 
-constexpr UINT WM_ENDIDLEPASS = WM_USER + 1;
 constexpr int KeyBindingFlags = kfImplicitShift | kfImplicitModifier | kfImplicitKeypad;
 
 // The image of each action in imglActions.
@@ -137,27 +136,28 @@ TQBRMenu::TQBRMenu(TComponent* AOwner) : TDataModule(AOwner, MenuResourceClass()
         CreateViewCommand();
         HookProjectManager();
         ApplyMenuOptions();
-        FPassWindow = AllocateHWnd([this](TMessage& m) {
-            if (m.Msg == WM_ENDIDLEPASS)
+        // Whatever message arrives next ends the idle pass. (A message posted for it would wake
+        // the loop and so start the next idle turn at once: the IDE would never wait.)
+        FMessageHook = SetWindowsHookEx(
+            WH_GETMESSAGE,
+            [this](int code, WPARAM wParam, LPARAM lParam) {
                 FIdlePass = false;
-            else
-                m.Result = DefWindowProc(FPassWindow, m.Msg, m.WParam, m.LParam);
-        });
+                return CallNextHookEx(FMessageHook, code, wParam, lParam);
+            },
+            nullptr, 0);
         if (Application != nullptr) {
             FOldOnIdle = Application->OnIdle;
             FIdleHooked = true;
             Application->OnIdle = [this](TObject* Sender, bool& Done) {
                 FIdlePass = true;
                 FPassChecked = false;
-                // Whatever arrives next ends the pass.
-                PostMessage(FPassWindow, WM_ENDIDLEPASS);
                 if (FOldOnIdle) FOldOnIdle(Sender, Done);
             };
         }
     } catch (...) {
         UnhookProjectManager();
         if (FIdleHooked) Application->OnIdle = FOldOnIdle;
-        DeallocateHWnd(FPassWindow);
+        if (FMessageHook != nullptr) UnhookWindowsHookEx(FMessageHook);
         delete FViewAction;
         delete FToolBar;
         throw;
@@ -169,8 +169,8 @@ TQBRMenu::~TQBRMenu() {
     UnhookProjectManager();
     if (FIdleHooked && Application != nullptr) Application->OnIdle = FOldOnIdle;
     FIdleHooked = false;
-    DeallocateHWnd(FPassWindow);
-    FPassWindow = nullptr;
+    if (FMessageHook != nullptr) UnhookWindowsHookEx(FMessageHook);
+    FMessageHook = nullptr;
     delete FViewAction;
     delete FToolBar;
     // Freeing the designed components takes the menu out of the IDE's main menu and the actions

@@ -159,12 +159,12 @@ private:
     TComPtr<IQBRProvider> FContextProvider;
 
     // One idle pass of the IDE reads the current names once: the pass runs from the
-    // application's idle turn until the next message or the next command.
+    // application's idle turn until the next message the loop takes or the next command.
     TIdleEvent FOldOnIdle;
     bool FIdleHooked = false;
     bool FIdlePass = false;
     bool FPassChecked = false;
-    HWND FPassWindow = nullptr;
+    HHOOK FMessageHook = nullptr;
 };
 
 // The key binding handed to the IDE: the stored short-cut of each menu command.

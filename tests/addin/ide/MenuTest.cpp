@@ -547,4 +547,13 @@ TEST_F(MenuTest, OneIdlePassReadsTheCurrentNamesOnce) {
     Driver.RunMessageLoop();
     TCustomAction* a = Menu().Action("acCheckInCurrentFile");
     EXPECT_EQ(a->Caption(), "Check &In Unit2.pas");
+    // An idle turn leaves nothing queued: the IDE's loop goes back to waiting.
+    Application->Idle();
+    EXPECT_EQ(PendingMessageCount(), 0);
+    // A message taken from the queue ends the pass: updates after it read the IDE again.
+    Driver.OpenFile(Demo("Unit1.pas"));
+    PostMessage(Application->Handle(), WM_NULL);
+    Application->ProcessMessages();
+    a->Update();
+    EXPECT_EQ(a->Caption(), "Check &In Unit1.pas");
 }
