@@ -3,6 +3,7 @@
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRMenuManagerImpl.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRModuleManagerImpl.h"
@@ -46,6 +47,8 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
         PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
+        {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
+         [](TQBRManager&) { GlobalMenuManager = nullptr; }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
