@@ -6,6 +6,7 @@
 // (project: the files of the check-in project, of which the first changed ones are changed)
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,13 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The process's processor time in ms: steadier than the clock on a shared machine.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -114,7 +122,7 @@ public:
         dialogs.Answer(commandstest::AcceptAll("bench"));
         ProgressWindowFactory = nullptr;
 
-        std::vector<double> addin, provider;
+        std::vector<double> addin, provider, addinCpu, providerCpu;
         for (int r = 0; r < runs; ++r) {
             // Odd rounds let the provider go first, so that neither side always meets warm caches.
             for (int step = 0; step < 2; ++step) {
@@ -124,13 +132,16 @@ public:
                     qbrtest::WriteFile(name, "unit changed" + std::to_string(r) + std::to_string(pass) + ";\r\n");
                 GlobalItemsManager.As<IQBRItemsManagerImpl>()->RefreshAll();
                 auto start = Clock::now();
+                const double cpu = CpuMs();
                 if (pass == 0) {
                     GlobalFilesCommands->SetCheckMode(2);
                     GlobalFilesCommands->ExecuteCommand(SCC_COMMAND_CHECKIN, false, true);
                     addin.push_back(Ms(Clock::now() - start));
+                    addinCpu.push_back(CpuMs() - cpu);
                 } else {
                     context.CheckInFiles(changedNames, "bench", false, nullptr);
                     provider.push_back(Ms(Clock::now() - start));
+                    providerCpu.push_back(CpuMs() - cpu);
                 }
             }
         }
@@ -139,6 +150,8 @@ public:
             "check in of %d changed files of %d: add-in %.1f ms, provider's SccCheckin %.1f ms, ratio %.2f "
             "(median of %d)\n",
             changed, files, a, p, a / p, runs);
+        const double ac = Median(addinCpu), pc = Median(providerCpu);
+        std::printf("  processor time: add-in %.1f ms, provider's SccCheckin %.1f ms, ratio %.2f\n", ac, pc, ac / pc);
         project = nullptr;
     }
 };
