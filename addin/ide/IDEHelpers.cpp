@@ -65,6 +65,7 @@ TComPtr<IOTAEditorServices> TIDE::EditorServices() { return IDEService<IOTAEdito
 TComPtr<IOTAModuleServices> TIDE::ModuleServices() { return IDEService<IOTAModuleServices>(); }
 TComPtr<IOTAMessageServices> TIDE::MessageServices() { return IDEService<IOTAMessageServices>(); }
 TComPtr<INTAServices> TIDE::NTAServices() { return IDEService<INTAServices>(); }
+TComPtr<IOTAKeyboardServices> TIDE::KeyboardServices() { return IDEService<IOTAKeyboardServices>(); }
 TComPtr<IOTAServices> TIDE::OTAServices() { return IDEService<IOTAServices>(); }
 
 // ---------------------------------------------------------------------------------------------

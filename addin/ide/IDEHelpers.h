@@ -18,6 +18,7 @@ public:
     static TComPtr<IOTAModuleServices> ModuleServices();
     static TComPtr<IOTAMessageServices> MessageServices();
     static TComPtr<INTAServices> NTAServices();
+    static TComPtr<IOTAKeyboardServices> KeyboardServices();
     static TComPtr<IOTAServices> OTAServices();
 };
 

@@ -68,6 +68,10 @@ int ShowErrorBox(const std::string& text) {
     return Application->MessageBox(text, MessageBoxCaption, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
 }
 
+void HandleCurrentException() {
+    if (Application != nullptr) Application->HandleException(nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scoped objects
 

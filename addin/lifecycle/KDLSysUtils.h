@@ -36,6 +36,8 @@ int ShowMessageBox(const std::string& text, UINT flags, int helpContext);
 int ShowMessageBoxFmt(const std::string& format, const TVarRecs& args, UINT flags, int helpContext);
 // An exclamation box through the application, after cancelling any mouse capture.
 int ShowErrorBox(const std::string& text);
+// Inside a catch block: the exception goes to the IDE's exception report, which never raises.
+void HandleCurrentException();
 
 // The screen cursor becomes cursor until the answer is released; then the previous one returns.
 TComPtr<IInterface> NewCursorRecall(TCursor cursor);

@@ -1,7 +1,9 @@
 #include "lifecycle/QBRManager.h"
 
+#include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRMenuManagerImpl.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRModuleManagerImpl.h"
@@ -45,6 +47,9 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
         PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
+        {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
+         [](TQBRManager&) { GlobalMenuManager = nullptr; }},
+        PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
 

@@ -1,9 +1,13 @@
 #include "ConsolePresenter.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "pictures/WindowPictures.h"
+#include "ui/Person.h"
+#include "vcl/ListView.h"
 #include "vcl/StdCtrls.h"
+#include "win/VirtualKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +65,25 @@ TControl* FindControlOf(TCustomForm& form, const std::string& name) {
     for (TCustomForm* inset : Insets(form))
         if (TControl* c = FindIn(*inset, name)) return c;
     throw ECommandError("the window has no control \"" + name + "\"");
+}
+
+// What the person did that the controls refused, as a command error.
+void Person(const std::function<void()>& act) {
+    try {
+        act();
+    } catch (const ECommandError&) {
+        throw;
+    } catch (const EScriptFailure&) {
+        throw;
+    } catch (const Exception& e) {
+        throw ECommandError(e.Message());
+    }
+}
+
+int ListRow(TCustomListView& list, const std::string& text) {
+    int row = -1;
+    Person([&] { row = FindListRow(list, text); });
+    return row;
 }
 
 bool YesNo(const std::string& word) {
@@ -274,6 +297,27 @@ bool TConsolePresenter::FormCommand(TCustomForm& form, const std::vector<std::st
         const std::string value = JoinWords(w, 2);
         if (auto* box = dynamic_cast<TCheckBox*>(c)) box->SetChecked(YesNo(value));
         else c->SetText(value);
+    } else if ((SameText(verb, "tick") || SameText(verb, "untick") || SameText(verb, "select")) && w.size() >= 3 &&
+               dynamic_cast<TCustomListView*>(FindControlOf(form, w[1])) != nullptr) {
+        auto* list = dynamic_cast<TCustomListView*>(FindControlOf(form, w[1]));
+        std::vector<int> rows;
+        for (size_t i = 2; i < w.size(); ++i) rows.push_back(ListRow(*list, w[i]));
+        if (SameText(verb, "select")) {
+            SelectListRows(*list, rows);
+        } else {
+            for (int row : rows) Person([&] { TickListRow(*list, row, SameText(verb, "tick")); });
+        }
+    } else if (SameText(verb, "space")) {
+        need(2, "space LIST");
+        auto* list = dynamic_cast<TWinControl*>(FindControlOf(form, w[1]));
+        if (!list) throw ECommandError(w[1] + " takes no keys");
+        PressKey(*list, VK_SPACE);
+    } else if (SameText(verb, "keys")) {
+        need(2, "keys KEYS");
+        Person([&] { TypeIntoForm(form, JoinWords(w, 1)); });
+    } else if (SameText(verb, "whats-this")) {
+        need(2, "whats-this CONTROL");
+        RightClick(*FindControlOf(form, JoinWords(w, 1)));
     } else if (SameText(verb, "tick")) {
         need(2, "tick CHECKBOX [on|off]");
         auto* box = dynamic_cast<TCheckBox*>(FindControlOf(form, w[1]));
@@ -322,8 +366,8 @@ void TConsolePresenter::ShowModal(TCustomForm& form) {
             if (SameText(words[0], "expect")) {
                 Expect(std::vector<std::string>(words.begin() + 1, words.end()));
             } else if (!FormCommand(form, words)) {
-                throw ECommandError("\"" + words[0] + "\" is not a command for a window (set, click, tick, pick, ok, "
-                                    "cancel, show, expect)");
+                throw ECommandError("\"" + words[0] + "\" is not a command for a window (set, click, tick, untick, "
+                                    "select, space, keys, whats-this, pick, ok, cancel, show, expect)");
             }
         } catch (const ECommandError& e) {
             if (!FSource.Interactive()) throw EScriptFailure(FSource.Where() + ": " + e.what());

@@ -38,7 +38,8 @@ const TVerbHelp VerbHelp[] = {
     {"status-click", "status-click [PANEL]", "clicks a panel of the top editor's status bar (default: the one before the last)"},
     {"switch", "switch away|back", "switches to another application, or back to the IDE"},
     {"run", "run [MS]", "lets the message loop run (after MS milliseconds of the clock)"},
-    {"expect", "expect box|input|open-file|folder|menu PATTERN ANSWER...", "answers the next such window in advance"},
+    {"expect", "expect box|input|open-file|folder|menu PATTERN ANSWER... | expect press WINDOW BUTTON [when TEXT]",
+     "answers the next such window in advance, or presses a button of a modeless window once it shows (and shows TEXT)"},
     {"answer", "answer BUTTON|VALUE", "answers the window being shown (only while one waits)"},
     {"show", "show [state|windows|editor|text [FILE]|menu [PATH]|messages|events|modules|project-manager|status|exceptions|addins]",
      "prints the IDE's state"},
@@ -130,6 +131,7 @@ TIdeSession::TIdeSession(TCommandSource& source, std::ostream& out, const TSessi
 
 TIdeSession::~TIdeSession() {
     FProviderCalls.reset();
+    FPresses.clear();
     if (!FShutDown) {
         try {
             FIDE->Shutdown();
@@ -288,7 +290,17 @@ void TIdeSession::DefineVerbs() {
         if (!a.empty()) AdvanceClock(static_cast<DWORD>(StrToIntDef(a[0], 0)));
         Application->ProcessMessages();
     });
-    verb("expect", [this](const auto& a) { FPresenter->Expect(a); });
+    verb("expect", [this](const auto& a) {
+        if (!a.empty() && SameText(a[0], "press")) {
+            Need(a, 3, "expect press WINDOW BUTTON [when TEXT]");
+            std::string text;
+            if (a.size() > 4 && SameText(a[3], "when")) text = JoinWords(a, 4);
+            else if (a.size() > 3) throw ECommandError("usage: expect press WINDOW BUTTON [when TEXT]");
+            FPresses.push_back(std::make_unique<TModelessPress>(a[1], a[2], text));
+            return;
+        }
+        FPresenter->Expect(a);
+    });
     verb("answer", [](const auto&) { throw ECommandError("nothing is waiting for an answer"); });
     verb("show", [this](const auto& a) { Show(a); });
     verb("check", [this](const auto& a) { Check(a); });
@@ -530,6 +542,12 @@ int TIdeSession::Run() {
         FOut << "error: expected windows that never came:\n" << FPresenter->DescribePending();
         FExitCode = 1;
     }
+    for (const auto& press : FPresses) {
+        if (press->Pressed()) continue;
+        FOut << "error: never pressed: " << press->Describe() << "\n";
+        FExitCode = 1;
+    }
+    FPresses.clear();
     FProviderCalls.reset();
     FShutDown = true;
     try {

@@ -16,6 +16,7 @@
 #include "core/Driver.h"
 #include "core/IDE.h"
 #include "ui/HostWindows.h"
+#include "ui/Person.h"
 
 struct TSessionOptions {
     THostIDEKind Kind = ikDelphi;
@@ -76,6 +77,8 @@ private:
     std::unique_ptr<TIDEDriver> FDriver;
     std::unique_ptr<TProviderCalls> FProviderCalls;
     std::vector<TVerbInfo> FVerbs;
+    // Buttons of modeless windows to press while a call runs ("expect press").
+    std::vector<std::unique_ptr<TModelessPress>> FPresses;
     size_t FEventsSeen = 0;
     size_t FMessagesSeen = 0;
     size_t FExceptionsSeen = 0;

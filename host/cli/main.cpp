@@ -35,6 +35,10 @@ void PrintHelp() {
                  "  --help            this text\n\n"
                  "Commands:\n"
               << TIdeSession::HelpText()
+              << "\nIn a window shown modally: set CONTROL VALUE, click CONTROL, tick CHECKBOX [on|off],\n"
+                 "tick|untick|select LIST ROW... (a row by caption or @N), space LIST, keys KEYS (into the\n"
+                 "focused control), whats-this CONTROL (a right click), pick LIST ITEM, ok, cancel, show,\n"
+                 "expect ...\n"
               << "\nExit status: 0 when every command succeeded, 1 when one failed or an expected window\n"
                  "never came, 2 for a wrong command line.\n";
 }

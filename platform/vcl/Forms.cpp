@@ -77,7 +77,10 @@ bool LoadComponentResources(TComponent* instance, const TClassInfo& cls, const T
         if (const std::string* t = FindFormResource(c->Name())) texts.push_back(t);
     }
     if (texts.empty()) return false;
+    // An unnamed form takes the name of its most derived text.
+    const bool naming = instance->Name().empty();
     for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+        if (naming) instance->SetName("");
         TDfmObject tree = ParseDfm(**it);
         TDfmLoader loader;
         // The instance is still being constructed: its handlers are looked up in the final class.

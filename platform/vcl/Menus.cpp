@@ -137,15 +137,17 @@ std::string StripHotkey(const std::string& caption) {
 }
 
 char GetHotkey(const std::string& caption) {
+    // The last single "&" wins, as in the class library.
+    char hotkey = 0;
     for (size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&') continue;
         if (caption[i + 1] == '&') {
             ++i;
             continue;
         }
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+        hotkey = static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
     }
-    return 0;
+    return hotkey;
 }
 
 namespace {

@@ -49,7 +49,8 @@ constexpr const char* cHotkeyPrefix = "&";
 constexpr const char* cLineCaption = "-";
 // The caption without accelerator marks ("&&" stays one "&").
 std::string StripHotkey(const std::string& caption);
-// The accelerator character of a caption, upper case; 0 when it has none.
+// The accelerator character of a caption (after the last single "&"), upper case; 0 when it
+// has none.
 char GetHotkey(const std::string& caption);
 // Accelerators the automatic assignment may choose.
 constexpr const char* ValidMenuHotkeys = "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ";

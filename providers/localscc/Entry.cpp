@@ -111,13 +111,14 @@ SCC_EXPORT SCCRTN SccInitialize(void** context, HWND, const char*, char* sccName
     }
     SccWriteText(sccName, SCC_NAME_LEN, kLocalSccName, TSccFit::Cut);
     SccWriteText(auxPathLabel, SCC_AUXLABEL_LEN, kLocalSccAuxLabel, TSccFit::Cut);
+    // No SCC_CAP_GET_NOUI: Get needs no dialog here, and callers that see it offer no Get at all.
     if (sccCaps)
         *sccCaps = SCC_CAP_REMOVE | SCC_CAP_RENAME | SCC_CAP_DIFF | SCC_CAP_HISTORY | SCC_CAP_PROPERTIES |
                    SCC_CAP_RUNSCC | SCC_CAP_GETCOMMANDOPTIONS | SCC_CAP_QUERYINFO | SCC_CAP_GETEVENTS | SCC_CAP_GETPROJPATH |
                    SCC_CAP_ADDFROMSCC | SCC_CAP_COMMENTCHECKOUT | SCC_CAP_COMMENTCHECKIN | SCC_CAP_COMMENTADD |
                    SCC_CAP_COMMENTREMOVE | SCC_CAP_TEXTOUT | SCC_CAP_ADD_STORELATEST | SCC_CAP_HISTORY_MULTFILE |
                    SCC_CAP_IGNORECASE | SCC_CAP_IGNORESPACE | SCC_CAP_POPULATELIST | SCC_CAP_COMMENTPROJECT |
-                   SCC_CAP_GET_NOUI | SCC_CAP_REENTRANT;
+                   SCC_CAP_REENTRANT;
     if (checkoutCommentLen) *checkoutCommentLen = kLocalSccCommentLen;
     if (commentLen) *commentLen = kLocalSccCommentLen;
     return SCC_OK;

@@ -32,7 +32,10 @@ public:
         return FIDE->QueryInterface(iid, obj);
     }
 
-    TComPtr<IOTAModule> CurrentModule() override { return Modules()->CurrentModule(); }
+    TComPtr<IOTAModule> CurrentModule() override {
+        ++CurrentModuleCalls;
+        return Modules()->CurrentModule();
+    }
     TComPtr<IOTAModule> FindModule(const std::string& fileName) override {
         return FindModuleAnswer ? FindModuleAnswer(fileName) : Modules()->FindModule(fileName);
     }
@@ -54,6 +57,7 @@ public:
     std::function<TComPtr<IOTAModule>(const std::string& fileName)> FindModuleAnswer;
     // Called before the IDE runs a file action ("ReloadFile", "CloseFile", ...).
     std::function<void(const std::string& action, const std::string& fileName)> OnAction;
+    int CurrentModuleCalls = 0;      // reads of the current module (and so of its file name)
     std::vector<std::string> Calls;  // the file actions asked for, "ReloadFile Unit1.pas", in order
 
 private:

@@ -8,7 +8,9 @@
 #include "support/IdeFixture.h"
 #include "ui/IdeWindows.h"
 #include "ui/OpenProjectDialog.h"
+#include "vcl/ListView.h"
 #include "vcl/StdCtrls.h"
+#include "win/VirtualKeys.h"
 
 namespace {
 
@@ -78,6 +80,79 @@ TEST_F(ConsolePresenterTest, ExpectationsAreMetInOrderOfTheirKind) {
     menu.Items[1].Enabled = false;
     presenter.Expect({"menu", "Check In*"});
     EXPECT_THROW(PresentPopupMenu(menu), EScriptFailure);
+}
+
+// A list whose rows carry check boxes that a click on the state image or Space toggles.
+class TCheckList : public TListView {
+public:
+    explicit TCheckList(TComponent* owner) : TListView(owner) {}
+
+protected:
+    void WndProc(TMessage& m) override {
+        if (m.Msg == WM_KEYDOWN && m.WParam == VK_SPACE) {
+            for (int i = GetNextItemIndex(-1, LVIS_SELECTED); i >= 0; i = GetNextItemIndex(i, LVIS_SELECTED)) Toggle(i);
+            return;
+        }
+        TListView::WndProc(m);
+        if (m.Msg == WM_LBUTTONDOWN && GET_X_LPARAM(m.LParam) < 15) Toggle(IndexAt(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)));
+    }
+
+private:
+    void Toggle(int i) {
+        if (i >= 0 && Items()->Item(i)->StateIndex() < 2) Items()->Item(i)->SetStateIndex(1 - Items()->Item(i)->StateIndex());
+    }
+};
+
+TEST_F(ConsolePresenterTest, ListRowsKeysAndRightClicksAsAPersonDoesThem) {
+    TForm form(nullptr);
+    form.SetCaption("Check In");
+    form.SetBounds(0, 0, 400, 300);
+    auto* list = new TCheckList(&form);
+    list->SetName("lvFileList");
+    list->SetParent(&form);
+    list->SetBounds(0, 0, 350, 200);
+    list->SetViewStyle(vsReport);
+    list->SetMultiSelect(true);
+    list->SetRowSelect(true);
+    list->Columns()->Add()->SetCaption("Name");
+    list->Column(0)->SetWidth(200);
+    TImageList states(&form);
+    states.SetWidth(15);
+    list->SetStateImages(&states);
+    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas"}) {
+        TListItem* row = list->Items()->Add();
+        row->SetCaption(name);
+        row->SetStateIndex(std::string(name) == "d.pas" ? 2 : 0);
+    }
+    auto* memo = new TMemo(&form);
+    memo->SetName("mmComment");
+    memo->SetParent(&form);
+    memo->SetBounds(0, 210, 350, 40);
+    memo->SetHelpContext(23);
+    int popups = 0;
+    memo->OnContextPopup = [&](TObject*, TPoint, bool& handled) { ++popups, handled = true; };
+    form.SetActiveControl(memo);
+    TScriptSource script("test",
+                         "keys Fixed{Enter}it\nwhats-this mmComment\ntick lvFileList b.pas @1\nuntick lvFileList b.pas\n"
+                         "select lvFileList c.pas a.pas\nshow\nspace lvFileList\ntick lvFileList d.pas\nok\n");
+    TConsolePresenter presenter(script, Out);
+    try {
+        form.ShowModal();
+        FAIL() << "the disabled row was ticked";
+    } catch (const EScriptFailure& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot be ticked"), std::string::npos) << e.what();
+    }
+    auto state = [&](int i) { return list->Items()->Item(i)->StateIndex(); };
+    // a: ticked, then Space with a and c selected toggles both; b: ticked and unticked.
+    EXPECT_EQ(state(0), 0);
+    EXPECT_EQ(state(1), 0);
+    EXPECT_EQ(state(2), 1);
+    EXPECT_EQ(state(3), 2);
+    // The click on d's check box selected d alone.
+    EXPECT_EQ(list->SelCount(), 1) << Out.str();
+    EXPECT_TRUE(list->IsSelected(3));
+    EXPECT_EQ(memo->Text(), "Fixed\r\nit");
+    EXPECT_EQ(popups, 1);
 }
 
 }  // namespace

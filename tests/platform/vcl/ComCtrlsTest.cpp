@@ -377,6 +377,20 @@ TEST_F(OwnerDataList, HeaderClicksAndHeaderImages) {
     EXPECT_THROW(lv->ClickColumn(5), EInvalidOperation);
 }
 
+TEST_F(OwnerDataList, ItsTextRenderingShowsOnlyTheRowsInView) {
+    lv->Items()->SetCount(100000);
+    lv->Scroll(0, 40 * lv->RowHeight());
+    fetched.clear();
+    TControlDescription d;
+    lv->Describe(d);
+    // The five rows in view and the one cut at the bottom, as painting fetches them.
+    ASSERT_EQ(d.Items.size(), 6u);
+    EXPECT_EQ(d.Items.front().Text, "File40.pas");
+    EXPECT_LE(fetched.size(), 2 * d.Items.size());
+    for (int i : fetched) EXPECT_TRUE(i >= 40 && i <= 45) << i;
+    EXPECT_NE(std::find(d.Notes.begin(), d.Notes.end(), "rows 41 to 46 of 100000"), d.Notes.end());
+}
+
 // A descendant that takes the notifications over, as a virtual list does.
 class TTestVirtualList : public TCustomListView {
 public:

@@ -180,6 +180,7 @@ TEST_F(FormsTest, OnCreateRunsOnceTheWholeFormExists) {
 
 TEST_F(FormsTest, AnInheritedFormReadsTheAncestorsTextFirst) {
     std::unique_ptr<TvfDialog2> f(NewForm<TvfDialog2>(nullptr));
+    EXPECT_EQ(f->Name(), "vfDialog2");
     EXPECT_EQ(f->Caption(), "More options");
     EXPECT_EQ(f->btnOK->Caption(), "Close");
     EXPECT_NE(f->FindComponent("btnHelp"), nullptr);

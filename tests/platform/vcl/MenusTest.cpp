@@ -73,6 +73,9 @@ TEST(Captions, HotkeysAndStripping) {
     EXPECT_EQ(GetHotkey("Save && &Exit"), 'E');
     EXPECT_EQ(GetHotkey("No accelerator"), 0);
     EXPECT_EQ(GetHotkey("Trailing&"), 0);
+    // The last single "&" is the accelerator, as the class library reads it.
+    EXPECT_EQ(GetHotkey("&First &Second"), 'S');
+    EXPECT_EQ(GetHotkey("&Keep && this"), 'K');
     EXPECT_EQ(StripHotkey("Check &In..."), "Check In...");
     EXPECT_EQ(StripHotkey("Save && &Exit"), "Save & Exit");
 }

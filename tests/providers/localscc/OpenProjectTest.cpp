@@ -20,9 +20,11 @@ TEST(LocalSccInitialize, ReportsNameCapabilitiesAndComments) {
     EXPECT_STREQ(name, "Quillbridge Local Repository");
     EXPECT_STREQ(label, "Repository");
     for (SccLong cap : {SCC_CAP_TEXTOUT, SCC_CAP_QUERYINFO, SCC_CAP_POPULATELIST, SCC_CAP_GETPROJPATH,
-                        SCC_CAP_GETCOMMANDOPTIONS, SCC_CAP_GET_NOUI, SCC_CAP_RENAME, SCC_CAP_ADDFROMSCC,
+                        SCC_CAP_GETCOMMANDOPTIONS, SCC_CAP_RENAME, SCC_CAP_ADDFROMSCC,
                         SCC_CAP_GETEVENTS})
         EXPECT_TRUE(caps & cap) << std::hex << cap;
+    // Its Get needs no dialog and is offered.
+    EXPECT_FALSE(caps & SCC_CAP_GET_NOUI);
     EXPECT_GT(col, 0);
     EXPECT_GT(cl, 0);
     EXPECT_EQ(SccGetVersion() >> 16, 1);

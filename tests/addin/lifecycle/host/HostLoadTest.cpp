@@ -154,3 +154,29 @@ TEST_F(HostLoadTest, TheStartUpQuestion) {
 }
 
 }  // namespace
+
+TEST_F(HostLoadTest, InAnIdeWithWindowsItsMenuComesAndGoesWithTheLibrary) {
+    THostWindows& ui = AttachWindows();
+    TAppBuilder* main = ui.Windows().MainForm();
+    TProjectManagerForm* pm = ui.Windows().ProjectManager();
+    const int components = main->ComponentCount();
+    const int actions = main->ActionList()->ActionCount();
+    const int topLevel = main->MainMenu()->Items()->Count();
+    Start(Ide);
+    TMenuItem* bar = main->MainMenu()->Items();
+    TMenuItem* menu = bar->FindByName("QBRMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->MenuIndex(), bar->FindByName("ToolsMenu")->MenuIndex() + 1);
+    EXPECT_NE(main->FindComponent("QuillbridgeToolBar"), nullptr);
+    EXPECT_NE(main->FindComponent("ViewQuillbridgeCommand"), nullptr);
+    Driver.PickMenu("Source Control|Tools|Options...");
+    Ide.Shutdown();
+    EXPECT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";
+    EXPECT_EQ(main->ComponentCount(), components);
+    EXPECT_EQ(main->ActionList()->ActionCount(), actions);
+    EXPECT_EQ(main->MainMenu()->Items()->Count(), topLevel);
+    // The IDE's handlers run without reaching into the unloaded library.
+    Driver.RunMessageLoop();
+    if (pm->PopupMenu1()->OnPopup) pm->PopupMenu1()->OnPopup(pm->PopupMenu1());
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
+}

@@ -1,0 +1,19 @@
+#include "commands/QBRFileListBuilderFactory.h"
+
+#include "commands/QBRFileListBuilderImpl.h"
+
+TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateAllFilesBuilder() {
+    return MakeInterfaced<TQBRAllFilesListBuilder>();
+}
+
+TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateDiffFilesBuilder() {
+    return MakeInterfaced<TQBRDiffFilesListBuilder>();
+}
+
+TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateAddFilesBuilder() {
+    return MakeInterfaced<TQBRAddFilesListBuilder>();
+}
+
+TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateSingleFileBuilder() {
+    return MakeInterfaced<TQBRSingleFileListBuilder>();
+}
