@@ -327,7 +327,11 @@ bool TConsolePresenter::FormCommand(TCustomForm& form, const std::vector<std::st
         need(2, "click CONTROL");
         TControl* c = FindControlOf(form, JoinWords(w, 1));
         if (!c->Enabled()) throw ECommandError(JoinWords(w, 1) + " is disabled");
-        c->Click();
+        // A person's click on a check box toggles it (and so fires its click).
+        if (auto* box = dynamic_cast<TCheckBox*>(c))
+            box->Toggle();
+        else
+            c->Click();
     } else if (SameText(verb, "pick")) {
         need(3, "pick LIST ITEM");
         TControl* c = FindControlOf(form, w[1]);
@@ -373,7 +377,10 @@ void TConsolePresenter::ShowModal(TCustomForm& form) {
             if (!FSource.Interactive()) throw EScriptFailure(FSource.Where() + ": " + e.what());
             FOut << "  error: " << e.what() << "\n";
         }
+        // As a modal loop does when the queue is empty: the form's actions catch up with what the
+        // person just did (OK enabled once a row is ticked).
         Application->ProcessMessages();
+        if (form.ModalResult() == mrNone) Application->Idle();
     }
     FOut << "  (" << form.Caption() << " closed: " << ModalResultName(form.ModalResult()) << ")\n";
 }

@@ -1,0 +1,60 @@
+// A person's session of source control from qbr-ide: the sample project bound to a local
+// repository, the add-in's menu and dialogs played by the example script.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/IdeFixture.h"
+
+#if defined(QBR_IDE) && defined(QBR_SETUP)
+namespace {
+
+class SourceControlSessionTest : public qbrtest::IdeTest {
+protected:
+    int Run(const std::string& commandLine) {
+        const int status = std::system(("cd '" + Work() + "' && " + commandLine + " > out.txt 2>&1").c_str());
+        FOutput = qbrtest::ReadFile(Work() + "/out.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static std::string Tool(const std::string& name) {
+        const std::string setup = QBR_SETUP;
+        return "'" + setup.substr(0, setup.rfind('/')) + "/" + name + "'";
+    }
+    const std::string& Output() const { return FOutput; }
+
+private:
+    std::string FOutput;
+};
+
+TEST_F(SourceControlSessionTest, TheExampleScriptAddsChecksOutInUndoesAndGetsThroughTheMenu) {
+    ASSERT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
+    const std::string repository = Prefix() + "/localscc/Quillbridge.qbrrepo";
+    ASSERT_EQ(Run(Tool("qbr-repo") + " create '" + repository + "' '$/Project1'"), 0) << Output();
+    qbrtest::WriteFile(Demo("Qbr.SCC"),
+                       "[Project1.dpr]\nSCC_Provider=Quillbridge Local Repository\nSCC_Project_Name=$/Project1\n"
+                       "SCC_Aux_Path=\n");
+
+    ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/source-control.qbr' " +
+                  "DelphiDemo/Project1.dpr"),
+              0)
+        << Output();
+    EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+
+    ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
+    EXPECT_NE(Output().find("Version 2"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("check in: my first change"), std::string::npos) << Output();
+    ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
+    EXPECT_EQ(Output().find("$/Project1/"), std::string::npos) << "nothing stays checked out\n" << Output();
+    // The edit kept is in the file; the one undone is not.
+    EXPECT_NE(qbrtest::ReadFile(Demo("Unit1.pas")).find("edited under source control"), std::string::npos);
+    EXPECT_EQ(qbrtest::ReadFile(Demo("Unit2.pas")).find("not wanted"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(Demo("Unit2.pas")).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+}
+
+}  // namespace
+#endif
