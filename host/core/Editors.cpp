@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/IDE.h"
+#include "rtl/Unicode.h"
 
 void THostEditor::BringToFront() {
     if (FModule == nullptr) throw EHostError("The file " + FFileName + " is no longer open");
@@ -25,8 +26,27 @@ void THostSourceEditor::SetIsReadOnly(bool readOnly) {
     if (Module()) Module()->IDE().BufferChanged(this);
 }
 
+namespace {
+
+std::string SwapBytes(std::string_view bytes) {
+    std::string out(bytes);
+    for (size_t i = 0; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+    return out;
+}
+
+}  // namespace
+
 void THostSourceEditor::LoadFromDisk() {
     std::string text = ReadTextFile(EditorFileName());
+    // A text saved as UTF-16 (with its byte-order mark) is edited as UTF-8 and saved as it came.
+    FUtf16 = 0;
+    if (text.size() >= 2 && text.compare(0, 2, "\xFF\xFE") == 0) {
+        FUtf16 = 1;
+        text = Utf16LEToUtf8(std::string_view(text).substr(2));
+    } else if (text.size() >= 2 && text.compare(0, 2, "\xFE\xFF") == 0) {
+        FUtf16 = 2;
+        text = Utf16LEToUtf8(SwapBytes(std::string_view(text).substr(2)));
+    }
     FText = std::move(text);
     FCursor = std::min(FCursor, FText.size());
     FModified = false;
@@ -34,7 +54,12 @@ void THostSourceEditor::LoadFromDisk() {
 }
 
 void THostSourceEditor::SaveToDisk(const std::string& fileName) {
-    WriteTextFile(fileName, FText);
+    if (FUtf16 != 0) {
+        std::string bytes = Utf8ToUtf16LELossy(FText);
+        WriteTextFile(fileName, FUtf16 == 1 ? "\xFF\xFE" + bytes : "\xFE\xFF" + SwapBytes(bytes));
+    } else {
+        WriteTextFile(fileName, FText);
+    }
     FModified = false;
     FReadOnly = (FileGetAttr(fileName) & faReadOnly) != 0;
 }

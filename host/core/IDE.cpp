@@ -411,6 +411,10 @@ void AddForm(THostModule* m, const std::string& fileName) {
 
 std::string Ext(const std::string& fileName) { return UpperCase(ExtractFileExt(fileName)); }
 
+// The file of the same name with another extension, as the folder spells it: project files
+// written on Windows pair MAIN.PAS with Main.dfm.
+std::string Beside(const std::string& fileName, const char* ext) { return ExistingFileName(ChangeFileExt(fileName, ext)); }
+
 std::string TypeLibUnitText(const std::string& tlbFile, bool cpp) {
     const std::string name = UnitNameOf(tlbFile);
     if (cpp)
@@ -430,7 +434,7 @@ THostModule* THostIDE::CreateModule(const std::string& fileName) {
         auto p = MakeNamed<THostProject>(*this, fileName);
         AddSource(p.second, fileName);
         if (ext == ".BPR" || ext == ".BPK")
-            if (FileExists(ChangeFileExt(fileName, ".cpp"))) AddSource(p.second, ChangeFileExt(fileName, ".cpp"));
+            if (FileExists(Beside(fileName, ".cpp"))) AddSource(p.second, Beside(fileName, ".cpp"));
         made = {p.first, p.second};
     } else if (IsProjectGroupFileName(fileName)) {
         auto g = MakeNamed<THostProjectGroup>(*this, fileName);
@@ -444,13 +448,13 @@ THostModule* THostIDE::CreateModule(const std::string& fileName) {
     } else if (ext == ".PAS") {
         auto u = Make<THostUnitModule>(*this, mkUnit, fileName);
         AddSource(u.second, fileName);
-        if (FileExists(ChangeFileExt(fileName, ".dfm"))) AddForm(u.second, ChangeFileExt(fileName, ".dfm"));
+        if (FileExists(Beside(fileName, ".dfm"))) AddForm(u.second, Beside(fileName, ".dfm"));
         made = {u.first, u.second};
     } else if (ext == ".CPP") {
         auto u = Make<THostUnitModule>(*this, mkCppModule, fileName);
         AddSource(u.second, fileName);
-        if (FileExists(ChangeFileExt(fileName, ".h"))) AddSource(u.second, ChangeFileExt(fileName, ".h"));
-        if (FileExists(ChangeFileExt(fileName, ".dfm"))) AddForm(u.second, ChangeFileExt(fileName, ".dfm"));
+        if (FileExists(Beside(fileName, ".h"))) AddSource(u.second, Beside(fileName, ".h"));
+        if (FileExists(Beside(fileName, ".dfm"))) AddForm(u.second, Beside(fileName, ".dfm"));
         made = {u.first, u.second};
     } else {
         auto u = Make<THostUnitModule>(*this, mkTextFile, fileName);
@@ -584,7 +588,7 @@ std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className,
         }
         if (std::regex_search(text, decl)) {
             std::string ext = UpperCase(ExtractFileExt(f));
-            return ext == ".H" ? ChangeFileExt(f, ".cpp") : f;
+            return ext == ".H" ? Beside(f, ".cpp") : f;
         }
     }
     return "";
@@ -594,18 +598,18 @@ std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className,
 
 THostModule* THostIDE::OpenFile(const std::string& name) {
     if (name.empty()) throw EHostError("No file name given");
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     if (IsProjectFileName(fileName)) return OpenProject(fileName);
     if (IsProjectGroupFileName(fileName)) return OpenProjectGroup(fileName);
     const std::string ext = Ext(fileName);
     std::string moduleFile = fileName;
     if (ext == ".DFM") {
-        if (FileExists(ChangeFileExt(fileName, ".pas")))
-            moduleFile = ChangeFileExt(fileName, ".pas");
-        else if (FileExists(ChangeFileExt(fileName, ".cpp")))
-            moduleFile = ChangeFileExt(fileName, ".cpp");
-    } else if (ext == ".H" && FileExists(ChangeFileExt(fileName, ".cpp"))) {
-        moduleFile = ChangeFileExt(fileName, ".cpp");
+        if (FileExists(Beside(fileName, ".pas")))
+            moduleFile = Beside(fileName, ".pas");
+        else if (FileExists(Beside(fileName, ".cpp")))
+            moduleFile = Beside(fileName, ".cpp");
+    } else if (ext == ".H" && FileExists(Beside(fileName, ".cpp"))) {
+        moduleFile = Beside(fileName, ".cpp");
     }
     if (THostModule* open = FindModule(fileName)) {
         THostEditor* e = open->FindEditor(fileName);
@@ -615,13 +619,13 @@ THostModule* THostIDE::OpenFile(const std::string& name) {
     if (!FileExists(moduleFile)) throw EHostError("File not found: " + moduleFile);
 
     // An inherited form needs its ancestor's form open first, as the designer builds on it.
-    const std::string dfm = ChangeFileExt(moduleFile, ".dfm");
+    const std::string dfm = Beside(moduleFile, ".dfm");
     if ((ext == ".PAS" || ext == ".CPP" || ext == ".DFM") && FileExists(dfm)) {
         try {
             TDfmObject tree = ParseDfmFile(dfm);
             if (tree.Kind == okInherited) {
                 std::string unitText = ReadTextFile(ext == ".CPP" || Ext(moduleFile) == ".CPP"
-                                                        ? (FileExists(ChangeFileExt(moduleFile, ".h")) ? ChangeFileExt(moduleFile, ".h") : moduleFile)
+                                                        ? (FileExists(Beside(moduleFile, ".h")) ? Beside(moduleFile, ".h") : moduleFile)
                                                         : moduleFile);
                 std::string ancestor = DeclaredAncestor(unitText, tree.ClassName);
                 if (!ancestor.empty() && FindFormEditorOfClass(ancestor) == nullptr) {
@@ -675,7 +679,7 @@ THostProjectGroup* THostIDE::DefaultGroup(const std::string& folder) {
 }
 
 THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGroup) {
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     if (!IsProjectFileName(fileName)) throw EHostError(fileName + " is not a project file");
     if (THostProject* open = FindProject(fileName)) {
         if (THostProjectGroup* g = ProjectGroup()) g->SetActiveProjectFile(fileName);
@@ -688,6 +692,7 @@ THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGrou
     }
     if (!NotifyFile(ofnFileOpening, fileName)) return nullptr;
     NotifyOldFile(fnProjectOpening, fileName);
+    const bool hadGroup = ProjectGroup() != nullptr;
     THostProjectGroup* group = DefaultGroup(ExtractFileDir(fileName));
     THostProject* project = static_cast<THostProject*>(CreateModule(fileName));
     try {
@@ -695,6 +700,8 @@ THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGrou
         project->ReadUnits();
     } catch (const Exception& e) {
         Unregister(project);
+        // the group made for this project goes with it
+        if (!hadGroup) Unregister(group);
         throw EHostError("Cannot open project " + fileName + ": " + e.Message());
     }
     const bool wasModified = group->IsModified();
@@ -712,7 +719,7 @@ THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGrou
 }
 
 THostProjectGroup* THostIDE::OpenProjectGroup(const std::string& name) {
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     if (!FileExists(fileName)) throw EHostError("File not found: " + fileName);
     if (THostProjectGroup* g = ProjectGroup()) {
         if (SameFileName(g->ModuleFileName(), fileName)) return g;
@@ -995,12 +1002,9 @@ THostModule* THostIDE::NewUnit(THostProject* project, bool withForm) {
 
 void THostIDE::AddToProject(THostProject* project, const std::string& name) {
     if (project == nullptr || !project->IsOpen()) throw EHostError("No project to add to");
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     const std::string ext = Ext(fileName);
-    if (ext == ".DFM" || ext == ".H") {
-        std::string unit = ChangeFileExt(fileName, FileExists(ChangeFileExt(fileName, ".cpp")) || ext == ".H" ? ".cpp" : ".pas");
-        fileName = unit;
-    }
+    if (ext == ".DFM" || ext == ".H") fileName = Beside(fileName, FileExists(Beside(fileName, ".cpp")) || ext == ".H" ? ".cpp" : ".pas");
     if (project->Contains(fileName)) throw EHostError(fileName + " is already in the project " + project->ModuleFileName());
     THostModule* module = FindModule(fileName);
     if (module == nullptr) module = OpenFile(fileName);

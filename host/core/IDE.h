@@ -127,6 +127,7 @@ public:
 private:
     void Changed();
     std::string FText;
+    int FUtf16 = 0;  // the file's encoding: 0 UTF-8 or code page, 1 UTF-16LE, 2 UTF-16BE
     size_t FCursor = 0;
     bool FModified = false;
     bool FReadOnly = false;
@@ -357,7 +358,7 @@ public:
     std::string GetModuleFileName(int index) override;
     TComPtr<IOTAProjectOptions> GetProjectOptions() override { return TComPtr<IOTAProjectOptions>(FOptions.Get()); }
     THostProjectOptions* Options() const { return FOptions.Get(); }
-    std::string OptionsFileName() const { return ChangeFileExt(FFileName, ".dof"); }
+    std::string OptionsFileName() const { return ExistingFileName(ChangeFileExt(FFileName, ".dof")); }
     bool IsModified() const override { return THostModule::IsModified() || FOptions->GetModified(); }
 
     const std::vector<TProjectUnit>& Units() const { return FUnits; }
@@ -366,6 +367,8 @@ public:
     // Rewrites the buffer's unit list (the project becomes modified).
     void SetUnits(const std::vector<TProjectUnit>& units);
     bool Contains(const std::string& fileName) const;
+    // The main .cpp of a C++Builder project; nullptr for other projects.
+    THostSourceEditor* MainSource() const;
 
 private:
     std::vector<TProjectUnit> FUnits;

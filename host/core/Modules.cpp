@@ -310,15 +310,31 @@ std::string THostProject::GetModuleFileName(int index) {
     return FUnits[static_cast<size_t>(index)].FileName;
 }
 
+THostSourceEditor* THostProject::MainSource() const {
+    for (THostEditor* e : FEditors)
+        if (auto* s = dynamic_cast<THostSourceEditor*>(e); s && SameText(ExtractFileExt(s->EditorFileName()), ".cpp")) return s;
+    return nullptr;
+}
+
 void THostProject::ReadUnits() {
     FOptions->Load(OptionsFileName());
     THostSourceEditor* src = SourceEditor();
-    FUnits = ReadProjectUnits(FFileName, src ? src->GetText() : "");
+    THostSourceEditor* main = MainSource();
+    const std::string mainText = main ? main->GetText() : "";
+    FUnits = ReadProjectUnits(FFileName, src ? src->GetText() : "", main ? &mainText : nullptr);
 }
 
 void THostProject::SetUnits(const std::vector<TProjectUnit>& units) {
     THostSourceEditor* src = SourceEditor();
     if (src == nullptr) throw EHostError("The project " + FFileName + " has no text");
+    if (UnitListPlace(FFileName, src->GetText()) == ulMainSource) {
+        THostSourceEditor* main = MainSource();
+        if (main == nullptr) throw EHostError("The project " + FFileName + " has no main source to list its units in");
+        main->SetText(WriteMainSourceUnits(FFileName, main->GetText(), units));
+        FUnits = units;
+        main->MarkModified();
+        return;
+    }
     src->SetText(WriteProjectUnits(FFileName, src->GetText(), units));
     FUnits = units;
     src->MarkModified();
