@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "core/IDE.h"
 #include "rtl/Unicode.h"
@@ -287,16 +289,32 @@ void THostFormEditor::Build(const TDfmObject& tree) {
 
 void THostFormEditor::LoadFromDisk() {
     // Parse first: a text that cannot be read leaves the designer as it was.
-    TDfmObject tree = ParseDfmFile(EditorFileName());
-    Build(tree);
-    FTree = std::move(tree);
+    std::ifstream in(EditorFileName(), std::ios::binary);
+    if (!in) throw EReadError("Cannot open form file " + EditorFileName(), 0);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    TDfmDocument document;
+    try {
+        document = ReadDfmDocument(bytes.str());
+    } catch (const EReadError& e) {
+        throw EReadError(EditorFileName() + ": " + e.Message(), e.Line());
+    }
+    Build(document.Tree);
+    FTree = document.Tree;
+    FDocument = std::make_unique<TDfmDocument>(std::move(document));
     FModified = false;
 }
 
 void THostFormEditor::RebuildRoot() { Build(FTree); }
 
 void THostFormEditor::SaveToDisk(const std::string& fileName) {
-    WriteTextFile(fileName, WriteDfm(FTree));
+    // A form read from a file is written in that file's format, and what did not change as it was.
+    std::string bytes = FDocument ? WriteDfmDocument(*FDocument, FTree) : WriteDfm(FTree);
+    WriteTextFile(fileName, bytes);
+    if (FDocument) {
+        *FDocument = ReadDfmDocument(std::move(bytes));
+        FTree = FDocument->Tree;
+    }
     FModified = false;
 }
 

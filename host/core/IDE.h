@@ -220,6 +220,7 @@ private:
     TComPtr<IOTAComponent> Wrap(TComponent* component);
     void ForgetWrappers();
     TDfmObject FTree;
+    std::unique_ptr<TDfmDocument> FDocument;  // the file as read; nullptr for a new form
     std::unique_ptr<TComponent> FRoot;
     std::unique_ptr<TForm> FFrame;  // around a data module
     std::vector<std::string> FSelection;
