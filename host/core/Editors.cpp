@@ -50,6 +50,7 @@ void THostSourceEditor::LoadFromDisk() {
         text = Utf16LEToUtf8(SwapBytes(std::string_view(text).substr(2)));
     }
     FText = std::move(text);
+    TextChanged();
     FCursor = std::min(FCursor, FText.size());
     FModified = false;
     FReadOnly = (FileGetAttr(EditorFileName()) & faReadOnly) != 0;
@@ -68,6 +69,7 @@ void THostSourceEditor::SaveToDisk(const std::string& fileName) {
 
 void THostSourceEditor::SetText(const std::string& text) {
     FText = text;
+    TextChanged();
     FCursor = std::min(FCursor, FText.size());
     FModified = true;
     if (Module()) Module()->IDE().BufferChanged(this);
@@ -102,7 +104,12 @@ void THostSourceEditor::SetCursorPos(int line, int column) {
     FCursor = std::min(pos + static_cast<size_t>(std::max(column, 1) - 1), lineEnd);
 }
 
+void THostSourceEditor::TextChanged() {
+    if (Module()) Module()->IDE().SourceChanged(this);
+}
+
 void THostSourceEditor::Changed() {
+    TextChanged();
     FModified = true;
     if (Module()) {
         Module()->NotifyOld(ncEditorModified);
@@ -262,10 +269,11 @@ void THostFormEditor::Build(const TDfmObject& tree) {
     THostIDE& ide = module->IDE();
     TDesignLoadContext context;
     context.Classes = &ide.DesignClasses();
-    context.AncestorOf = [&ide](const std::string& className) { return ide.AncestorOf(className); };
-    context.AncestorTree = [&ide, this](const std::string& className) -> const TDfmObject* {
-        THostFormEditor* fe = ide.FindFormEditorOfClass(className);
-        return fe && fe != this ? &fe->Tree() : nullptr;
+    const std::string from = module->ModuleFileName();
+    context.AncestorOf = [&ide, from](const std::string& className) { return ide.AncestorOf(className, from); };
+    context.AncestorTree = [&ide, from, this](const std::string& className) -> const TDfmObject* {
+        THostFormEditor* fe = ide.FindFormEditorOfClass(className, from, this);
+        return fe ? &fe->Tree() : nullptr;
     };
     context.FindGlobalComponent = [&ide](const std::string& name) { return ide.FindGlobalComponent(name); };
     std::vector<std::string> warnings;
@@ -274,6 +282,16 @@ void THostFormEditor::Build(const TDfmObject& tree) {
     FFrame.reset();
     FRoot = std::move(root);
     FWarnings = std::move(warnings);
+    // The roots the text names ("DataModule1.Table1"), so that opening one finds this form at once.
+    FNamedRoots.clear();
+    tree.ForEach([&](const TDfmObject& node) {
+        for (const auto& p : node.Properties)
+            if (p.Value.Kind == TDfmValue::dvIdent)
+                if (size_t dot = p.Value.Str.find('.'); dot != std::string::npos) FNamedRoots.insert(UpperCase(p.Value.Str.substr(0, dot)));
+    });
+    const std::string oldClass = FIndexedClass;
+    FIndexedClass = UpperCase(tree.ClassName);
+    ide.FormIndexChanged(this, oldClass);
     if (dynamic_cast<TCustomForm*>(FRoot.get()) == nullptr) {
         // A data module is designed in a frame that stands where the module's text puts it.
         FFrame = std::make_unique<TForm>(nullptr);

@@ -329,11 +329,52 @@ THostModule* THostIDE::Module(int index) const {
 }
 
 THostModule* THostIDE::FindModule(const std::string& fileName) const {
-    for (THostModule* m : FModules)
-        if (SameFileName(m->ModuleFileName(), fileName)) return m;
-    for (THostModule* m : FModules)
-        if (m->FindEditor(fileName)) return m;
+    auto it = FFiles.find(UpperCase(fileName));
+    if (it == FFiles.end()) return nullptr;
+    for (THostModule* m : it->second)
+        if (m->IsOpen() && SameFileName(m->ModuleFileName(), fileName)) return m;
+    for (THostModule* m : it->second)
+        if (m->IsOpen() && m->FindEditor(fileName)) return m;
     return nullptr;
+}
+
+void THostIDE::IndexFile(const std::string& fileName, THostModule* module) {
+    auto& list = FFiles[UpperCase(fileName)];
+    if (std::find(list.begin(), list.end(), module) == list.end()) list.push_back(module);
+}
+
+void THostIDE::IndexFiles(THostModule* module) {
+    IndexFile(module->ModuleFileName(), module);
+    for (THostEditor* e : module->FEditors) IndexFile(e->EditorFileName(), module);
+}
+
+void THostIDE::UnindexFiles(THostModule* module) {
+    auto drop = [&](const std::string& fileName) {
+        auto it = FFiles.find(UpperCase(fileName));
+        if (it == FFiles.end()) return;
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), module), list.end());
+        if (list.empty()) FFiles.erase(it);
+    };
+    drop(module->ModuleFileName());
+    for (THostEditor* e : module->FEditors) drop(e->EditorFileName());
+}
+
+void THostIDE::FormIndexChanged(THostFormEditor* editor, const std::string& oldClass) {
+    if (!oldClass.empty() && oldClass != editor->IndexedClass()) {
+        auto it = FFormClasses.find(oldClass);
+        if (it != FFormClasses.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), editor), list.end());
+            if (list.empty()) FFormClasses.erase(it);
+        }
+    }
+    auto& list = FFormClasses[editor->IndexedClass()];
+    if (std::find(list.begin(), list.end(), editor) == list.end()) list.push_back(editor);
+    if (editor->NamesRoots())
+        FReferringForms.insert(editor);
+    else
+        FReferringForms.erase(editor);
 }
 
 THostProject* THostIDE::FindProject(const std::string& fileName) const {
@@ -360,6 +401,7 @@ THostProject* THostIDE::ActiveProject() const {
 THostModule* THostIDE::Register(TComPtr<IOTAModule> intf, THostModule* module) {
     FModuleIntfs.push_back(std::move(intf));
     FModules.push_back(module);
+    IndexFiles(module);
     return module;
 }
 
@@ -379,7 +421,20 @@ void THostIDE::Unregister(THostModule* module) {
                 break;
             }
     for (THostEditor* e : module->FEditors)
-        if (auto* s = dynamic_cast<THostSourceEditor*>(e)) FEditControls.erase(s);
+        if (auto* s = dynamic_cast<THostSourceEditor*>(e)) {
+            FEditControls.erase(s);
+            ForgetDeclarations(s);
+            FStaleSources.erase(s);
+        }
+    UnindexFiles(module);
+    if (THostFormEditor* fe = module->FormEditor()) {
+        FReferringForms.erase(fe);
+        auto cls = FFormClasses.find(fe->IndexedClass());
+        if (cls != FFormClasses.end()) {
+            cls->second.erase(std::remove(cls->second.begin(), cls->second.end(), fe), cls->second.end());
+            if (cls->second.empty()) FFormClasses.erase(cls);
+        }
+    }
     module->MarkClosed();
 }
 
@@ -464,20 +519,75 @@ THostModule* THostIDE::CreateModule(const std::string& fileName) {
     return Register(made.first, made.second);
 }
 
-std::string THostIDE::AncestorOf(const std::string& className) const {
-    for (THostModule* m : FModules)
-        for (THostEditor* e : m->FEditors)
-            if (auto* s = dynamic_cast<THostSourceEditor*>(e)) {
-                std::string a = DeclaredAncestor(s->GetText(), className);
-                if (!a.empty()) return a;
-            }
-    return "";
+int THostIDE::Nearness(const THostModule* module, const std::string& from) const {
+    if (module == nullptr || from.empty()) return 2;
+    if (SameFileName(module->ModuleFileName(), from)) return 0;
+    if (SameFileName(ExtractFilePath(module->ModuleFileName()), ExtractFilePath(from))) return 1;
+    for (THostProject* p : module->Owners())
+        if (p->Contains(from)) return 1;
+    return 2;
 }
 
-THostFormEditor* THostIDE::FindFormEditorOfClass(const std::string& className) const {
-    for (THostModule* m : FModules)
-        if (THostFormEditor* fe = m->FormEditor(); fe && SameText(fe->Tree().ClassName, className)) return fe;
-    return nullptr;
+void THostIDE::ForgetDeclarations(THostSourceEditor* editor) {
+    auto it = FDeclaredBy.find(editor);
+    if (it == FDeclaredBy.end()) return;
+    for (const auto& key : it->second) {
+        auto d = FDeclarations.find(key);
+        if (d == FDeclarations.end()) continue;
+        auto& list = d->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const TDeclaredIn& x) { return x.Editor == editor; }), list.end());
+        if (list.empty()) FDeclarations.erase(d);
+    }
+    FDeclaredBy.erase(it);
+}
+
+void THostIDE::RefreshDeclarations() {
+    std::unordered_set<THostSourceEditor*> stale;
+    stale.swap(FStaleSources);
+    for (THostSourceEditor* e : stale) {
+        ForgetDeclarations(e);
+        if (e->Module() == nullptr || !e->Module()->IsOpen()) continue;
+        std::vector<std::string>& keys = FDeclaredBy[e];
+        for (const auto& d : DeclaredClasses(e->GetText())) {
+            std::string key = UpperCase(d.ClassName);
+            FDeclarations[key].push_back({e, d.Ancestor});
+            keys.push_back(std::move(key));
+        }
+    }
+}
+
+std::string THostIDE::AncestorOf(const std::string& className, const std::string& from) {
+    RefreshDeclarations();
+    auto it = FDeclarations.find(UpperCase(className));
+    if (it == FDeclarations.end()) return "";
+    const TDeclaredIn* best = nullptr;
+    int bestRank = 3;
+    for (const auto& d : it->second) {
+        int rank = it->second.size() == 1 ? 0 : Nearness(d.Editor->Module(), from);
+        if (rank < bestRank) {
+            best = &d;
+            bestRank = rank;
+        }
+    }
+    return best ? best->Ancestor : "";
+}
+
+THostFormEditor* THostIDE::FindFormEditorOfClass(const std::string& className, const std::string& from,
+                                                 const THostFormEditor* skip) const {
+    THostFormEditor* best = nullptr;
+    int bestRank = 3;
+    auto it = FFormClasses.find(UpperCase(className));
+    if (it == FFormClasses.end()) return nullptr;
+    for (THostFormEditor* fe : it->second) {
+        THostModule* m = fe->Module();
+        if (m == nullptr || !m->IsOpen() || fe == skip || !SameText(fe->Tree().ClassName, className)) continue;
+        int rank = from.empty() || it->second.size() == 1 ? 2 : Nearness(m, from);
+        if (rank < bestRank) {
+            best = fe;
+            bestRank = rank;
+        }
+    }
+    return best;
 }
 
 TComponent* THostIDE::FindGlobalComponent(const std::string& name) const {
@@ -526,20 +636,6 @@ std::string THostIDE::DependentOf(TComponent* root) const {
     return "";
 }
 
-namespace {
-
-bool NamesRoot(const TDfmObject& tree, const std::string& rootName) {
-    bool found = false;
-    const std::string prefix = UpperCase(rootName) + ".";
-    tree.ForEach([&](const TDfmObject& node) {
-        for (const auto& p : node.Properties)
-            if (p.Value.Kind == TDfmValue::dvIdent && UpperCase(p.Value.Str).rfind(prefix, 0) == 0) found = true;
-    });
-    return found;
-}
-
-}  // namespace
-
 void THostIDE::ReleaseReferencesTo(THostFormEditor* editor) {
     if (editor == nullptr || editor->Root() == nullptr) return;
     FClosingRoot = editor->Root();
@@ -554,9 +650,11 @@ void THostIDE::ReleaseReferencesTo(THostFormEditor* editor) {
 
 void THostIDE::ResolveReferencesTo(THostFormEditor* editor) {
     if (editor == nullptr || editor->Root() == nullptr) return;
+    // most forms name no other form: then nothing needs reading again
+    if (FReferringForms.empty() || (FReferringForms.size() == 1 && FReferringForms.count(editor))) return;
     for (THostModule* m : FModules) {
         THostFormEditor* fe = m->FormEditor();
-        if (fe == nullptr || fe == editor || !NamesRoot(fe->Tree(), editor->Root()->Name())) continue;
+        if (fe == nullptr || fe == editor || !fe->NamesRoot(editor->Root()->Name())) continue;
         try {
             fe->RebuildRoot();
         } catch (const Exception& e) {
@@ -567,29 +665,29 @@ void THostIDE::ResolveReferencesTo(THostFormEditor* editor) {
 
 namespace {
 
-// The unit that declares className, among the files of the folder and the open projects.
-std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className, const std::string& folder) {
+// The unit that declares className: among the units of the projects that list fileName, then
+// the files of its folder, then the units of the other open projects.
+std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className, const std::string& fileName) {
     if (!IsValidIdent(className)) return "";
-    const std::regex decl("\\b" + className + "\\s*=\\s*class\\b|\\bclass\\s+(PACKAGE\\s+)?" + className + "\\s*:",
-                          std::regex::icase);
-    std::vector<std::string> candidates;
+    const std::string folder = ExtractFileDir(fileName);
+    std::vector<std::string> own, others;
     for (int i = 0; i < ide.ModuleCount(); ++i)
         if (auto* p = dynamic_cast<THostProject*>(ide.Module(i)))
-            for (const auto& u : p->Units()) candidates.push_back(u.FileName);
+            for (const auto& u : p->Units()) (p->Contains(fileName) ? own : others).push_back(u.FileName);
+    std::vector<std::string> candidates = own;
     for (const auto& n : ListDirectory(folder, "*.pas")) candidates.push_back(IncludeTrailingPathDelimiter(folder) + n);
     for (const auto& n : ListDirectory(folder, "*.h")) candidates.push_back(IncludeTrailingPathDelimiter(folder) + n);
+    candidates.insert(candidates.end(), others.begin(), others.end());
     for (const auto& f : candidates) {
-        if (!FileExists(f)) continue;
+        if (SameFileName(f, fileName) || !FileExists(f)) continue;
         std::string text;
         try {
             text = ReadTextFile(f);
         } catch (const Exception&) {
             continue;
         }
-        if (std::regex_search(text, decl)) {
-            std::string ext = UpperCase(ExtractFileExt(f));
-            return ext == ".H" ? Beside(f, ".cpp") : f;
-        }
+        for (const auto& d : DeclaredClasses(text))
+            if (SameText(d.ClassName, className)) return UpperCase(ExtractFileExt(f)) == ".H" ? Beside(f, ".cpp") : f;
     }
     return "";
 }
@@ -628,9 +726,11 @@ THostModule* THostIDE::OpenFile(const std::string& name) {
                                                         ? (FileExists(Beside(moduleFile, ".h")) ? Beside(moduleFile, ".h") : moduleFile)
                                                         : moduleFile);
                 std::string ancestor = DeclaredAncestor(unitText, tree.ClassName);
-                if (!ancestor.empty() && FindFormEditorOfClass(ancestor) == nullptr) {
-                    std::string unit = FindUnitDeclaring(*this, ancestor, ExtractFileDir(moduleFile));
-                    if (!unit.empty() && !SameFileName(unit, moduleFile)) OpenFile(unit);
+                // an ancestor of that name open in another project is not this unit's ancestor
+                THostFormEditor* open = ancestor.empty() ? nullptr : FindFormEditorOfClass(ancestor, moduleFile);
+                if (!ancestor.empty() && (open == nullptr || Nearness(open->Module(), moduleFile) > 1)) {
+                    std::string unit = FindUnitDeclaring(*this, ancestor, moduleFile);
+                    if (!unit.empty() && !SameFileName(unit, moduleFile) && FindModule(unit) == nullptr) OpenFile(unit);
                 }
             }
         } catch (const EReadError&) {

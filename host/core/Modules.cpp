@@ -59,17 +59,9 @@ THostEditor* THostModule::FindEditor(const std::string& fileName) const {
     return nullptr;
 }
 
-THostSourceEditor* THostModule::SourceEditor() const {
-    for (THostEditor* e : FEditors)
-        if (auto* s = dynamic_cast<THostSourceEditor*>(e)) return s;
-    return nullptr;
-}
+THostSourceEditor* THostModule::SourceEditor() const { return FSource; }
 
-THostFormEditor* THostModule::FormEditor() const {
-    for (THostEditor* e : FEditors)
-        if (auto* f = dynamic_cast<THostFormEditor*>(e)) return f;
-    return nullptr;
-}
+THostFormEditor* THostModule::FormEditor() const { return FForm; }
 
 bool THostModule::IsModified() const {
     return std::any_of(FEditors.begin(), FEditors.end(), [](THostEditor* e) { return e->IsEditorModified(); });
@@ -97,6 +89,9 @@ std::vector<THostProject*> THostModule::Owners() const {
 void THostModule::AddEditor(TComPtr<IOTAEditor> intf, THostEditor* editor) {
     FEditorIntfs.push_back(std::move(intf));
     FEditors.push_back(editor);
+    if (FSource == nullptr) FSource = dynamic_cast<THostSourceEditor*>(editor);
+    if (FForm == nullptr) FForm = dynamic_cast<THostFormEditor*>(editor);
+    FIDE.IndexFile(editor->EditorFileName(), this);
 }
 
 TComPtr<IOTAEditor> THostModule::GetModuleFileEditorImpl(int index) {
@@ -115,6 +110,7 @@ TComPtr<IOTAProject> THostModule::GetOwnerImpl(int index) {
 }
 
 void THostModule::RenameFiles(const std::string& newName) {
+    FIDE.UnindexFiles(this);
     const std::string oldMain = FFileName;
     for (THostEditor* e : FEditors) {
         if (SameFileName(e->EditorFileName(), oldMain))
@@ -123,6 +119,7 @@ void THostModule::RenameFiles(const std::string& newName) {
             e->SetEditorFileName(ChangeFileExt(newName, ExtractFileExt(e->EditorFileName())));
     }
     FFileName = newName;
+    FIDE.IndexFiles(this);
 }
 
 // ----- notifications
