@@ -175,6 +175,15 @@ TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& con
             AssignDesignClasses(root, *t);
         }
         if (!tree.Name.empty() && !SameText(root->Name(), tree.Name)) root->SetName(tree.Name);
+        // A control inside a container the IDE does not know has no window to sit in: it is
+        // placed on the form itself, so that the form can be shown (and focus it).
+        if (auto* form = dynamic_cast<TWinControl*>(root))
+            for (int i = 0; i < root->ComponentCount(); ++i)
+                if (auto* c = dynamic_cast<TControl*>(root->Components(i)); c && c->Parent() == nullptr) {
+                    c->SetParent(form);
+                    if (warnings)
+                        warnings->push_back(c->Name() + " sits in a container of a class the IDE does not know; it is shown on the form");
+                }
     } catch (const EReadError&) {
         delete root;
         throw;

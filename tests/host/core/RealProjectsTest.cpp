@@ -119,3 +119,35 @@ TEST_F(RealProjects, AUtf16ProjectIsReadAndSavedAsUtf16) {
     expected.replace(expected.find("{Form1};"), 8, "{Form1},\r\n  Unit2 in 'Unit2.pas';");
     EXPECT_EQ(qbrtest::ReadFile(W("P.dpr")), "\xFF\xFE" + Utf8ToUtf16LELossy(expected));
 }
+
+TEST_F(RealProjects, AnInheritedFormIsBuiltOnTheAncestorOfItsOwnProject) {
+    // Two projects of a group, each with a TForm1 and a TForm2 inheriting from it; the TForm1s
+    // differ in their buttons.
+    for (const char* project : {"Alpha", "Beta"}) {
+        const std::string dir = std::string(project) + "/";
+        Unit(dir + "Unit1.pas", "Unit1", "Form1");
+        qbrtest::WriteFile(W(dir + "Unit1.dfm"), "object Form1: TForm1\r\n  Left = 1\r\n  Top = 2\r\n  object " + std::string(project) +
+                                                     "Button: TButton\r\n    Caption = '" + project + "'\r\n  end\r\nend\r\n");
+        qbrtest::WriteFile(W(dir + "Unit2.pas"), "unit Unit2;\r\ninterface\r\nuses Unit1;\r\ntype\r\n  // TForm2 = class(TBogus)\r\n"
+                                                 "  TForm2 = class(TForm1)\r\n  end;\r\nimplementation\r\nend.\r\n");
+        qbrtest::WriteFile(W(dir + "Unit2.dfm"), "inherited Form2: TForm2\r\n  Caption = 'Two'\r\nend\r\n");
+        qbrtest::WriteFile(W(dir + project + ".dpr"), "program " + std::string(project) + ";\r\nuses\r\n  Forms,\r\n"
+                                                      "  Unit1 in 'Unit1.pas' {Form1},\r\n  Unit2 in 'Unit2.pas' {Form2};\r\nbegin\r\nend.\r\n");
+    }
+    qbrtest::WriteFile(W("Group.bpg"), "PROJECTS = Alpha.exe Beta.exe\r\n\r\nAlpha.exe: Alpha\\Alpha.dpr\r\n  $(DCC)\r\n\r\n"
+                                       "Beta.exe: Beta\\Beta.dpr\r\n  $(DCC)\r\n");
+    Ide.OpenProjectGroup(W("Group.bpg"));
+    // Alpha's ancestor is open first; Beta's inherited form must not be built on it
+    Ide.OpenFile(W("Alpha/Unit1.pas"));
+    for (const char* project : {"Beta", "Alpha"}) {
+        THostModule* m = Ide.OpenFile(W(std::string(project) + "/Unit2.pas"));
+        ASSERT_NE(m, nullptr) << project;
+        TComponent* root = m->FormEditor()->Root();
+        ASSERT_NE(root, nullptr) << project;
+        EXPECT_NE(root->FindComponent(std::string(project) + "Button"), nullptr) << project;
+        EXPECT_EQ(root->ComponentCount(), 1) << project;
+        EXPECT_TRUE(m->FormEditor()->LoadWarnings().empty()) << project << ": " << m->FormEditor()->LoadWarnings().front();
+        THostFormEditor* ancestor = Ide.FindModule(W(std::string(project) + "/Unit1.pas"))->FormEditor();
+        EXPECT_TRUE(root->InheritsFrom(ancestor->Root()->ClassType())) << project;
+    }
+}
