@@ -119,10 +119,15 @@ const TClassInfo* KnownComponentClass(const std::string& name) {
     return cls;
 }
 
-void AssignDesignClasses(TComponent* root, const TDfmObject& tree) {
+void AssignDesignClasses(TComponent* root, const TDfmObject& tree, std::vector<std::string>* warnings) {
+    std::vector<std::string> told;
     tree.ForEach([&](const TDfmObject& node) {
         if (&node == &tree || node.Name.empty() || KnownComponentClass(node.ClassName) != nullptr) return;
         if (auto* d = dynamic_cast<TDesignComponent*>(root->FindComponent(node.Name))) d->SetDesignClass(node.ClassName);
+        if (warnings && node.Kind != okInherited && std::find(told.begin(), told.end(), UpperCase(node.ClassName)) == told.end()) {
+            told.push_back(UpperCase(node.ClassName));
+            warnings->push_back("Class " + node.ClassName + " is not known to the IDE: " + node.Name + " is kept as data");
+        }
     });
 }
 
@@ -172,7 +177,7 @@ TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& con
                 if (warnings && e.Kind != TDfmLoadError::leMissingHandler) warnings->push_back(e.Message);
             };
             loader.LoadInto(root, *t);
-            AssignDesignClasses(root, *t);
+            AssignDesignClasses(root, *t, warnings);
         }
         if (!tree.Name.empty() && !SameText(root->Name(), tree.Name)) root->SetName(tree.Name);
         // A control inside a container the IDE does not know has no window to sit in: it is
