@@ -62,8 +62,9 @@ TEST(DfmDocument, AFormWhoseValuesAreUnchangedIsWrittenByteForByte) {
         TDfmObject tree = doc.Tree;
         EXPECT_EQ(WriteDfmDocument(doc, tree), file);
         // a change made and undone leaves the same bytes
+        const TDfmValue read = Find(tree, "Caption")->Value;
         Find(tree, "Caption")->Value = TDfmValue::String("other");
-        Find(tree, "Caption")->Value = doc.Tree.Properties[1 - (doc.Format == dfText ? 1 : 0)].Value;
+        Find(tree, "Caption")->Value = read;
         EXPECT_EQ(WriteDfmDocument(doc, tree), file);
     }
 }
@@ -141,4 +142,13 @@ TEST(DfmDocument, NewCharactersFollowTheEncodingOfTheText) {
         EXPECT_EQ(out.rfind("\xEF\xBB\xBF", 0) == 0, c.file.rfind("\xEF\xBB\xBF", 0) == 0) << c.name;
         EXPECT_EQ(ParseDfm(out), tree) << c.name;
     }
+}
+
+TEST(DfmDocument, AnotherCodePageSurvivesAChangeNextToIt) {
+    // GBK bytes read as the Western code page, 0x81 and 0x8D among them: they go back unchanged.
+    const std::string gbk = "object F: TF\r\n  Caption = '\xC4\xE3\xBA\xC3\x81\x40\x8D\x41'\r\n  Left = 1\r\nend\r\n";
+    TDfmDocument doc = ReadDfmDocument(gbk);
+    TDfmObject tree = doc.Tree;
+    tree.Properties[1].Value = TDfmValue::Integer(2);
+    EXPECT_EQ(WriteDfmDocument(doc, tree), "object F: TF\r\n  Caption = '\xC4\xE3\xBA\xC3\x81\x40\x8D\x41'\r\n  Left = 2\r\nend\r\n");
 }
