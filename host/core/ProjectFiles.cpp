@@ -357,11 +357,14 @@ std::string WriteMainSourceUnits(const std::string& projectFileName, std::string
             if (SameFileName(Resolve(projectFileName, l.Path), fileName)) return &l;
         return nullptr;
     };
-    for (const auto& gone : changes.Gone)
-        if (const TUseLine* l = find(ScanUseLines(source), gone.FileName)) source = RemoveListed(source, l->Begin, l->End);
-    for (const auto& [before, after] : changes.Changed)
-        if (const TUseLine* l = find(ScanUseLines(source), before.FileName))
-            source = Replace(source, l->Begin, l->End, UseLineText(projectFileName, after));
+    for (const auto& gone : changes.Gone) {
+        const std::vector<TUseLine> lines = ScanUseLines(source);
+        if (const TUseLine* l = find(lines, gone.FileName)) source = RemoveListed(source, l->Begin, l->End);
+    }
+    for (const auto& [before, after] : changes.Changed) {
+        const std::vector<TUseLine> lines = ScanUseLines(source);
+        if (const TUseLine* l = find(lines, before.FileName)) source = Replace(source, l->Begin, l->End, UseLineText(projectFileName, after));
+    }
     for (const auto& u : changes.Added) {
         std::vector<TUseLine> lines = ScanUseLines(source);
         const std::string eol = LineEndOf(source);
