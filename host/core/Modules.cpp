@@ -359,7 +359,7 @@ void THostProjectGroup::ReadProjects() {
 }
 
 void THostProjectGroup::Rewrite() {
-    if (THostSourceEditor* src = SourceEditor()) src->SetText(WriteGroupProjects(FFileName, FProjects));
+    if (THostSourceEditor* src = SourceEditor()) src->SetText(WriteGroupProjects(FFileName, src->GetText(), FProjects));
 }
 
 void THostProjectGroup::AddProjectFile(const std::string& fileName) {

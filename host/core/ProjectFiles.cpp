@@ -1,5 +1,6 @@
 #include "core/ProjectFiles.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/ProjectSyntax.h"
@@ -410,19 +411,57 @@ std::string NewProjectText(const std::string& projectFileName) {
 
 std::vector<std::string> ReadGroupProjects(const std::string& groupFileName, const std::string& text) {
     std::vector<std::string> projects;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t e = text.find('\n', pos);
-        std::string line = text.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-        pos = e == std::string::npos ? text.size() : e + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || std::isspace(static_cast<unsigned char>(line[0])) || line[0] == '#' || line[0] == '!') continue;
-        size_t colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        std::string source = Trim(line.substr(colon + 1));
-        if (IsProjectFileName(source)) projects.push_back(Resolve(groupFileName, source));
-    }
+    for (const auto& rule : ScanGroupText(text).Rules)
+        if (IsProjectFileName(rule.Source)) projects.push_back(Resolve(groupFileName, rule.Source));
     return projects;
+}
+
+std::string WriteGroupProjects(const std::string& groupFileName, std::string text, const std::vector<std::string>& projects) {
+    if (ScanGroupText(text).ProjectsBegin == std::string::npos) return WriteGroupProjects(groupFileName, projects);
+    const std::vector<std::string> old = ReadGroupProjects(groupFileName, text);
+    auto listed = [](const std::vector<std::string>& list, const std::string& p) {
+        return std::any_of(list.begin(), list.end(), [&](const std::string& q) { return SameFileName(q, p); });
+    };
+    for (const auto& gone : old) {
+        if (listed(projects, gone)) continue;
+        TGroupText group = ScanGroupText(text);
+        for (const auto& rule : group.Rules) {
+            if (!IsProjectFileName(rule.Source) || !SameFileName(Resolve(groupFileName, rule.Source), gone)) continue;
+            // the rule goes with the blank line before it; its target leaves the PROJECTS line
+            size_t b = rule.Begin;
+            if (b >= 2 && text.compare(b - 2, 2, "\r\n") == 0 && (b == 2 || text[b - 3] == '\n')) b -= 2;
+            else if (b >= 1 && text[b - 1] == '\n' && (b == 1 || text[b - 2] == '\n')) b -= 1;
+            text = Erase(text, b, rule.End);
+            std::string value = text.substr(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin);
+            size_t at = 0;
+            while ((at = Lower(value).find(Lower(rule.Target), at)) != std::string::npos) {
+                size_t end = at + rule.Target.size();
+                bool whole = (at == 0 || std::isspace(static_cast<unsigned char>(value[at - 1]))) &&
+                             (end == value.size() || std::isspace(static_cast<unsigned char>(value[end])));
+                if (!whole) {
+                    at = end;
+                    continue;
+                }
+                size_t from = at;
+                while (from > 0 && value[from - 1] == ' ') --from;
+                value.erase(from, end - from);
+                break;
+            }
+            text.replace(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin, value);
+            break;
+        }
+    }
+    const std::string eol = LineEndOf(text);
+    for (const auto& p : projects) {
+        if (listed(old, p)) continue;
+        TGroupText group = ScanGroupText(text);
+        const std::string ext = Lower(ExtractFileExt(p));
+        text.insert(group.ProjectsEnd, " " + TargetOf(p));
+        if (!text.empty() && text.back() != '\n') text += eol;
+        text += eol + TargetOf(p) + ": " + ToBackslashes(Relative(groupFileName, p)) + eol + "  " +
+                (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + eol;
+    }
+    return text;
 }
 
 std::string WriteGroupProjects(const std::string& groupFileName, const std::vector<std::string>& projects) {

@@ -55,6 +55,10 @@ std::string NewProjectText(const std::string& projectFileName);
 // The projects of a group, absolute, in their order.
 std::vector<std::string> ReadGroupProjects(const std::string& groupFileName, const std::string& text);
 std::string WriteGroupProjects(const std::string& groupFileName, const std::vector<std::string>& projects);
+// The group text with its projects changed to projects: a project that is gone takes its rule and
+// its target in PROJECTS along, a new one is added at the end; every other byte stays. A text
+// without a PROJECTS line is written anew.
+std::string WriteGroupProjects(const std::string& groupFileName, std::string text, const std::vector<std::string>& projects);
 
 // The name of a unit as the language sees it: the file name without folder and extension.
 std::string UnitNameOf(const std::string& fileName);

@@ -252,3 +252,43 @@ std::vector<TUseLine> ScanUseLines(const std::string& s) {
     }
     return lines;
 }
+
+TGroupText ScanGroupText(const std::string& text) {
+    TGroupText group;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t lineBegin = pos;
+        size_t e = text.find('\n', pos);
+        size_t next = e == std::string::npos ? text.size() : e + 1;
+        size_t lineEnd = e == std::string::npos ? text.size() : (e > pos && text[e - 1] == '\r' ? e - 1 : e);
+        const std::string line = text.substr(lineBegin, lineEnd - lineBegin);
+        pos = next;
+        if (line.empty() || IsSpace(line[0]) || line[0] == '#' || line[0] == '!') continue;
+        size_t eq = line.find('=');
+        size_t colon = line.find(':');
+        if (eq != std::string::npos && (colon == std::string::npos || eq < colon) && SameWord(TrimCopy(line.substr(0, eq)), "PROJECTS")) {
+            group.ProjectsBegin = lineBegin + eq + 1;
+            group.ProjectsEnd = lineEnd;
+            // "\" at the end of a line goes on with the next
+            while (group.ProjectsEnd > group.ProjectsBegin && text[group.ProjectsEnd - 1] == '\\' && pos < text.size()) {
+                e = text.find('\n', pos);
+                group.ProjectsEnd = e == std::string::npos ? text.size() : (e > pos && text[e - 1] == '\r' ? e - 1 : e);
+                pos = e == std::string::npos ? text.size() : e + 1;
+            }
+            continue;
+        }
+        if (colon == std::string::npos) continue;
+        TGroupRule rule;
+        rule.Target = TrimCopy(line.substr(0, colon));
+        rule.Source = TrimCopy(line.substr(colon + 1));
+        rule.Begin = lineBegin;
+        // the command lines under the rule begin with blanks
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
+            e = text.find('\n', pos);
+            pos = e == std::string::npos ? text.size() : e + 1;
+        }
+        rule.End = pos;
+        group.Rules.push_back(rule);
+    }
+    return group;
+}

@@ -69,3 +69,21 @@ size_t LineStartBefore(const std::string& text, size_t pos);
 // After the blanks and the line break that follow pos, when only blanks follow pos on its line
 // (the end of the text when it has no line break), else npos.
 size_t LineEndAfter(const std::string& text, size_t pos);
+
+// The parts of a project group (.bpg) the IDE changes: the PROJECTS line (with its "\"
+// continuations) and the rule of each project ("Project1.exe: Project1.dpr" and the command lines
+// under it).
+struct TGroupRule {
+    std::string Target;  // Project1.exe
+    std::string Source;  // Project1.dpr, as written
+    size_t Begin = 0;    // the rule's first line
+    size_t End = 0;      // after its last command line
+};
+
+struct TGroupText {
+    size_t ProjectsBegin = std::string::npos;  // the value of PROJECTS (after "=")
+    size_t ProjectsEnd = std::string::npos;    // before the line end of its last line
+    std::vector<TGroupRule> Rules;             // the rules whose source is a project file
+};
+
+TGroupText ScanGroupText(const std::string& text);

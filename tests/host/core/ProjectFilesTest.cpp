@@ -219,3 +219,27 @@ TEST(ProjectFiles, ATextWithNulBytesIsRefusedWithAReason) {
         EXPECT_NE(e.Message().find("UTF-16"), std::string::npos) << e.Message();
     }
 }
+
+TEST(ProjectFiles, AGroupChangesOnlyTheProjectItGainsOrLoses) {
+    const std::string group =
+        "#------------------------------------------------------------------------------\r\nVERSION = BWS.01\r\n"
+        "!ifndef ROOT\r\nROOT = $(MAKEDIR)\\..\r\n!endif\r\n# our own note\r\nPROJECTS = Server.exe \\\r\n  Client.exe\r\n"
+        "default: $(PROJECTS)\r\n\r\nServer.exe: server\\Server.dpr\r\n  $(DCC) -Q\r\n\r\nClient.exe: Client.dpr\r\n  $(DCC)\r\n";
+    auto projects = ReadGroupProjects("/p/All.bpg", group);
+    ASSERT_EQ(projects, (std::vector<std::string>{"/p/server/Server.dpr", "/p/Client.dpr"}));
+    projects.push_back("/p/tools/Tool.bpr");
+    const std::string added = WriteGroupProjects("/p/All.bpg", group, projects);
+    std::string expected = group;
+    expected.replace(expected.find("  Client.exe\r\n"), 14, "  Client.exe Tool.exe\r\n");
+    expected += "\r\nTool.exe: tools\\Tool.bpr\r\n  $(MAKE)\r\n";
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(ReadGroupProjects("/p/All.bpg", added), projects);
+    projects.pop_back();
+    EXPECT_EQ(WriteGroupProjects("/p/All.bpg", added, projects), group);
+    // the first goes with its rule, the rest stays
+    projects.erase(projects.begin());
+    expected = group;
+    expected.replace(expected.find("PROJECTS = Server.exe"), 21, "PROJECTS =");
+    expected.erase(expected.find("\r\nServer.exe:"), std::string("\r\nServer.exe: server\\Server.dpr\r\n  $(DCC) -Q\r\n").size());
+    EXPECT_EQ(WriteGroupProjects("/p/All.bpg", group, projects), expected);
+}
