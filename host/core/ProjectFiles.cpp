@@ -169,8 +169,24 @@ const TClauseEntry* FindEntry(const std::string& projectFileName, const TUsesCla
     return nullptr;
 }
 
-std::string RemoveEntry(const std::string& t, const TUsesClause& clause, const TClauseEntry& entry) {
+bool DirectiveBetween(const std::string& t, size_t b, size_t e) {
+    const std::string part = b < e ? t.substr(b, e - b) : std::string();
+    return part.find("{$") != std::string::npos || part.find("(*$") != std::string::npos;
+}
+
+std::string RemoveEntry(const std::string& projectFileName, const std::string& t, const TUsesClause& clause,
+                        const TClauseEntry& entry) {
     size_t k = static_cast<size_t>(&entry - clause.Entries.data());
+    // Taking an entry out of a conditional part, or the one after it, would need the commas
+    // moved across the directives; the clause is left to the person rather than broken.
+    const size_t before = k == 0 ? entry.Begin : clause.Entries[k - 1].Comma != std::string::npos ? clause.Entries[k - 1].Comma + 1
+                                                                                                : clause.Entries[k - 1].End;
+    const bool conditional = entry.Comma != std::string::npos
+                                 ? DirectiveBetween(t, entry.End, entry.Comma)
+                                 : DirectiveBetween(t, before, entry.Begin) || DirectiveBetween(t, entry.End, clause.Semicolon);
+    if (conditional)
+        throw EProjectFileError("The unit " + entry.Name + " stands next to a compiler directive in " + projectFileName +
+                                "; take it out of the clause by hand");
     if (entry.Comma != std::string::npos) {
         // "  Unit1 in 'Unit1.pas' {Form1},<eol>" goes as a whole line when it has one of its own
         size_t b = LineStartBefore(t, entry.Begin);
@@ -224,7 +240,7 @@ std::string WriteDelphiUnits(const std::string& projectFileName, std::string t, 
     TUnitChanges changes = Compare(ReadProjectUnits(projectFileName, t), units);
     for (const auto& gone : changes.Gone) {
         TUsesClause clause = ScanUsesClause(projectFileName, t, keyword);
-        if (const TClauseEntry* e = FindEntry(projectFileName, clause, gone.FileName)) t = RemoveEntry(t, clause, *e);
+        if (const TClauseEntry* e = FindEntry(projectFileName, clause, gone.FileName)) t = RemoveEntry(projectFileName, t, clause, *e);
     }
     for (const auto& [before, after] : changes.Changed) {
         TUsesClause clause = ScanUsesClause(projectFileName, t, keyword);

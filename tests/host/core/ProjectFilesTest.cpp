@@ -243,3 +243,17 @@ TEST(ProjectFiles, AGroupChangesOnlyTheProjectItGainsOrLoses) {
     expected.erase(expected.find("\r\nServer.exe:"), std::string("\r\nServer.exe: server\\Server.dpr\r\n  $(DCC) -Q\r\n").size());
     EXPECT_EQ(WriteGroupProjects("/p/All.bpg", group, projects), expected);
 }
+
+TEST(ProjectFiles, AUnitInAConditionalPartIsNotTakenOutByHalves) {
+    // The commas of these entries stand across directives: any cut would break one branch.
+    for (const char* unit : {"/p/Log.pas", "/p/NoLog.pas"}) {
+        auto units = ReadProjectUnits("/p/Server.dpr", kConditional);
+        units.erase(std::find_if(units.begin(), units.end(), [&](const TProjectUnit& u) { return u.FileName == unit; }));
+        try {
+            WriteProjectUnits("/p/Server.dpr", kConditional, units);
+            ADD_FAILURE() << unit;
+        } catch (const EProjectFileError& e) {
+            EXPECT_NE(e.Message().find("compiler directive"), std::string::npos) << e.Message();
+        }
+    }
+}
