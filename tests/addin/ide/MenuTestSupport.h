@@ -3,7 +3,6 @@
 // provider with the capabilities a test gives it, the current module's item with the status class
 // a test gives it, the current project connected or not, and the files commands recording what
 // the actions ask of them.
-#include "addin/ItemStandIn.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/ItemStandIn.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRMenuManagerImpl.h"
