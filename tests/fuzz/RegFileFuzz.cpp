@@ -12,11 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::string(e.what()).rfind("fuzz.reg:", 0) == 0, std::string("error without a place: ") + e.what());
         return 0;
     }
-    for (const TRegChange& c : changes) {
-        FUZZ_CHECK(c.Root != nullptr, "change without a root");
-        if (c.Kind == TRegChange::SetValue && c.Type == REG_DWORD)
-            FUZZ_CHECK(c.Data.size() == 4, "dword of " + std::to_string(c.Data.size()) + " bytes");
-    }
+    // Any type may hold any bytes (hex(4) of ten bytes is a legal value), so only roots are checked.
+    for (const TRegChange& c : changes) FUZZ_CHECK(c.Root != nullptr, "change without a root");
     try {
         ApplyRegChanges(changes, "fuzz.reg");
     } catch (const ERegFileError&) {
