@@ -1,5 +1,8 @@
 // Writing INI files: after any write into any file, the written key reads back as written (or is
 // gone when deleted), every other key keeps its value, and a refused write changes no byte.
+#include <algorithm>
+#include <vector>
+
 #include "FuzzSupport.h"
 #include "IniFuzzSupport.h"
 #include "rtl/Unicode.h"
@@ -18,6 +21,32 @@ std::string AsRead(const std::string& value) {
     std::string v = Trimmed(value);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
     return v;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t e = text.find_first_of("\r\n", i);
+        if (e == std::string::npos) {
+            out.push_back(text.substr(i));
+            break;
+        }
+        out.push_back(text.substr(i, e - i));
+        i = e + (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n' ? 2 : 1);
+    }
+    return out;
+}
+
+// How many lines of a are kept, in order, in b.
+std::size_t Kept(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::size_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
+    for (const std::string& line : a) {
+        for (std::size_t j = 0; j < b.size(); ++j)
+            next[j + 1] = line == b[j] ? row[j] + 1 : std::max(next[j], row[j + 1]);
+        row.swap(next);
+    }
+    return row[b.size()];
 }
 
 bool ValidUtf8(const std::string& s) {
@@ -60,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "\": " + story);
     } else {
         FUZZ_CHECK(GetPrivateProfileString(section, key, "\x01none", file) == "\x01none", "still there: " + story);
+    }
+    // Setting a key changes one line at most; the others stay as they were, in order.
+    if (mode == 0 && !utf16) {
+        const std::vector<std::string> was = Lines(before), is = Lines(qbrfuzz::ReadBytes(file));
+        FUZZ_CHECK(Kept(was, is) + 1 >= was.size(), "lines lost: " + story);
     }
     // Everything else as it was.
     for (const auto& [name, oldValue] : old) {

@@ -1,5 +1,9 @@
-// .reg import: any bytes parse or raise ERegFileError naming a line, and what parses can be
-// applied to a registry (or fails as ERegFileError).
+// .reg import: any bytes parse or raise ERegFileError naming a line; what parses is applied to a
+// registry (or fails as ERegFileError), and the keys it made export to a text that imports as the
+// same keys and values again.
+#include <set>
+#include <utility>
+
 #include "FuzzSupport.h"
 #include "RegFile.h"
 
@@ -18,10 +22,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ApplyRegChanges(changes, "fuzz.reg");
     } catch (const ERegFileError&) {
     }
-    // Keep the registry small: take away the top keys the file made.
-    for (const TRegChange& c : changes) {
-        if (c.Kind != TRegChange::CreateKey || c.Path.empty()) continue;
-        RegDeleteTree(c.Root, c.Path.substr(0, c.Path.find('\\')).c_str());
+    std::set<std::pair<HKEY, std::string>> tops;
+    for (const TRegChange& c : changes)
+        if (c.Kind == TRegChange::CreateKey && !c.Path.empty()) tops.insert({c.Root, c.Path.substr(0, c.Path.find('\\'))});
+    for (const auto& [root, top] : tops) {
+        // What was imported exports to a text that imports as the same keys and values.
+        std::string first;
+        try {
+            first = RegFileHeader() + ExportRegKey(root, top);
+        } catch (const ERegFileError&) {
+            RegDeleteTree(root, top.c_str());  // gone meanwhile, or a name no .reg file can hold
+            continue;
+        }
+        RegDeleteTree(root, top.c_str());
+        try {
+            ApplyRegChanges(ParseRegFile(first, "export.reg"), "export.reg");
+        } catch (const ERegFileError& e) {
+            qbrfuzz::Fail(__FILE__, __LINE__, std::string("the export does not import (") + e.what() + "):\n" +
+                                                  qbrfuzz::Shown(first));
+        }
+        const std::string second = RegFileHeader() + ExportRegKey(root, top);
+        FUZZ_CHECK(second == first, "imported\n" + qbrfuzz::Shown(first) + "\nexports again as\n" + qbrfuzz::Shown(second));
+        // Keep the registry small.
+        RegDeleteTree(root, top.c_str());
     }
     return 0;
 }

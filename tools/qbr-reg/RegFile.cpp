@@ -156,6 +156,8 @@ private:
     void ParseKey(const std::string& line, int number) {
         if (line.back() != ']') Fail(number, "a key line must end with ']'");
         std::string full = line.substr(1, line.size() - 2);
+        // The registry takes names as C strings: a zero byte would name another key, the root even.
+        if (full.find('\0') != std::string::npos) Fail(number, "a key name may not hold a zero byte");
         const bool remove = !full.empty() && full[0] == '-';
         if (remove) full.erase(0, 1);
         const std::size_t sep = full.find('\\');
@@ -235,6 +237,7 @@ private:
             pos = 1;
         } else {
             c.Name = Quoted(line, pos, number);
+            if (c.Name.find('\0') != std::string::npos) Fail(number, "a value name may not hold a zero byte");
         }
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
         if (pos >= line.size() || line[pos] != '=') Fail(number, "expected '=' after the value name");
