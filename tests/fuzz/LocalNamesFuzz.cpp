@@ -1,7 +1,12 @@
 // The local repository's name checks: file names passed in against the project's folder, names
-// read back from a repository file, and project paths. Whatever a name holds, one that is taken
-// as inside the folder lies inside it, and the normal forms are normal.
+// read back from a repository file, names through symbolic links, and project paths. Whatever a
+// name holds, one that is taken as inside the folder lies inside it, and the normal forms are normal.
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "FuzzSupport.h"
 #include "Repository.h"
@@ -20,6 +25,27 @@ bool HasDotPart(const std::string& rel) {
         pos = next + 1;
     }
     return false;
+}
+
+// A working folder with links of every kind: inside, out of it, up, in a loop, dangling, and
+// a link inside that leads back out.
+const std::string& LinkedFolder() {
+    static const std::string folder = [] {
+        const std::string base = qbrfuzz::ScratchFolder() + "/links";
+        const std::string w = base + "/w";
+        std::filesystem::create_directories(w + "/sub/deeper");
+        std::filesystem::create_directories(base + "/outside/x");
+        std::ofstream(w + "/sub/file.pas") << "unit";
+        std::ofstream(base + "/outside/secret") << "secret";
+        const std::pair<const char*, const char*> links[] = {
+            {"in", "sub"},           {"out", "../outside"}, {"up", ".."},         {"loop", "loop"},
+            {"dangling", "none"},    {"abs", "/"},          {"sub/back", "../out"}, {"sub/self", "."},
+            {"sub/deeper/top", "../.."}, {"file", "sub/file.pas"}, {"secret", "../outside/secret"},
+        };
+        for (const auto& [name, target] : links) std::filesystem::create_symlink(target, w + "/" + name);
+        return w;
+    }();
+    return folder;
 }
 
 }  // namespace
@@ -52,6 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ResolveName(folder, full.c_str(), storedRel) == TNameCheck::Inside && storedRel == stored) {
         FUZZ_CHECK(!HasDotPart(stored), "stored name \"" + qbrfuzz::Shown(stored) + "\" was taken");
         FUZZ_CHECK(stored.find('\0') == std::string::npos, "stored name with a zero byte was taken");
+    }
+
+    // A name that passes the link check and exists lies inside the folder, whatever links it
+    // goes through.
+    const std::string linked = in.Next();
+    const std::string& w = LinkedFolder();
+    std::string linkedRel;
+    if (ResolveName(w, (w + "/" + linked).c_str(), linkedRel) == TNameCheck::Inside && !LinkLeadsOut(w, linkedRel)) {
+        char real[PATH_MAX], root[PATH_MAX];
+        if (::realpath((w + "/" + linkedRel).c_str(), real) && ::realpath(w.c_str(), root)) {
+            const std::string r = real, inside = std::string(root) + "/";
+            FUZZ_CHECK(r == root || r.compare(0, inside.size(), inside) == 0,
+                       "\"" + qbrfuzz::Shown(linkedRel) + "\" passed the link check but is " + r);
+        }
     }
 
     // Project paths: the normal form is "$" and parts, and stays as it is.
