@@ -1,0 +1,863 @@
+#include "SvnScc.h"
+
+#include <svn_error_codes.h>
+#include <svn_wc.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Diff.h"
+#include "WorkingCopy.h"
+#include "sccapi/SccStrings.h"
+#include "vcl/Presenter.h"
+#include "win/Prefix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Key(const std::string& rel) { return LowerCase(rel); }
+
+bool ReadFileText(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+bool IsUrl(const std::string& s) {
+    for (const char* scheme : {"svn://", "svn+ssh://", "file://", "http://", "https://"})
+        if (s.rfind(scheme, 0) == 0) return true;
+    return false;
+}
+
+std::string TrimSlashes(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    while (!s.empty() && s.front() == '/') s.erase(0, 1);
+    return s;
+}
+
+bool SafeProjectPath(const std::string& p) {
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find('/', start);
+        if (end == std::string::npos) end = p.size();
+        std::string part = p.substr(start, end - start);
+        if ((part.empty() && !p.empty()) || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    for (char c : p)
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+std::string FormatDate(const std::string& iso) {
+    // "2026-12-26T01:02:03.456789Z" -> "2026-12-26 01:02"
+    if (iso.size() >= 16) return iso.substr(0, 10) + " " + iso.substr(11, 5);
+    return iso;
+}
+
+bool Lost(const TSvnStatus& s) { return s.Local && (!s.Repos || s.Repos->Token != s.Local->Token); }
+
+}  // namespace
+
+void TSvnSccContext::Out(const std::string& text, DWORD kind) const {
+    if (FTextOut) FTextOut(text.c_str(), kind);
+}
+
+std::string TSvnSccContext::ProjectUrl() const { return FProject.empty() ? FRoot : FRoot + "/" + FProject; }
+
+std::string TSvnSccContext::Rel(const std::string& abs) const {
+    if (abs.size() > FFolder.size() && abs.compare(0, FFolder.size(), FFolder) == 0 && abs[FFolder.size()] == '/')
+        return abs.substr(FFolder.size() + 1);
+    return abs == FFolder ? std::string() : abs;
+}
+
+bool TSvnSccContext::AskPassword(const std::string& realm, const std::string& user, int attempt,
+                                 std::string& password) {
+    if (attempt == 0) {
+        if (!FPassword.empty()) {
+            password = FPassword;
+            return true;
+        }
+        if (const char* p = std::getenv(kSvnPasswordVariable); p && *p) {
+            password = p;
+            FPassword = p;
+            return true;
+        }
+    }
+    // Only a person can give another one; without one the call fails at once.
+    if (!GetUIPresenter()) return false;
+    std::string value;
+    std::string prompt = attempt == 0 ? "Password of " + user + " for " + realm
+                                      : "The server refused the password. Password of " + user + " for " + realm;
+    if (!InputQuery("Subversion", prompt, value)) return false;
+    password = value;
+    FPassword = value;
+    return true;
+}
+
+// --- projects ----------------------------------------------------------------------------------
+
+SCCRTN TSvnSccContext::OpenProject(char* user, const char* projName, const char* localPath, char* auxPath,
+                                   const char* comment, SccTextOutProc textOut, SccLong flags) {
+    if (FSession) return SCC_E_PROJECTALREADYOPEN;
+    FTextOut = textOut;
+    std::string userName = SccReadText(user, SCC_USER_LEN + 1);
+    if (userName.empty()) userName = LoginName().substr(0, SCC_USER_LEN);
+    if (userName.empty() || userName.size() > SCC_USER_LEN)
+        return Error(SCC_E_INVALIDUSER, "The user name is missing or longer than 31 characters.");
+    // Only the trailing slashes go: "file:///srv/repo" keeps its leading ones.
+    std::string aux = SccReadText(auxPath, SCC_PRJPATH_LEN + 1);
+    while (!aux.empty() && aux.back() == '/') aux.pop_back();
+    if (!IsUrl(aux))
+        return Error(SCC_E_PROJSYNTAXERR, "The repository \"" + aux +
+                                              "\" is not a Subversion URL (svn://host:port/path or file:///path).");
+    std::string project = TrimSlashes(SccReadText(projName, SCC_PRJPATH_LEN + 1));
+    if (!SafeProjectPath(project))
+        return Error(SCC_E_PROJSYNTAXERR, "The project \"" + project + "\" is not a folder path in the repository.");
+    std::string folderText = SccReadText(localPath, SCC_MAX_PATH + 1);
+    if (folderText.empty() || folderText[0] != '/' || folderText.size() > SCC_MAX_PATH)
+        return Error(SCC_E_INVALIDFILEPATH, "The local folder must be an absolute path of at most 260 characters.");
+    const std::string folder = NormalFolder(folderText);
+
+    auto session = std::make_unique<TSvnSession>(EnvironmentPrefix() + "/svnscc/config");
+    session->SetUser(userName);
+    session->SetPasswordSource([this](const std::string& realm, const std::string& u, int attempt,
+                                      std::string& password) { return AskPassword(realm, u, attempt, password); });
+    session->SetCancel([this] {
+        if (!FCancelMode || !FTextOut) return false;
+        static auto last = std::chrono::steady_clock::now();
+        auto now = std::chrono::steady_clock::now();
+        if (now - last < std::chrono::milliseconds(100)) return false;
+        last = now;
+        return FTextOut(nullptr, SCC_MSG_DOCANCEL) == SCC_MSG_RTN_CANCEL;
+    });
+    FRoot = aux;
+    FProject = project;
+    FFolder = folder;
+    FUser = userName;
+    const std::string url = ProjectUrl();
+    try {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder))
+            return Error(SCC_E_INVALIDFILEPATH, "The local folder " + folder + " cannot be created.");
+        if (auto info = session->LocalInfo(folder)) {
+            if (info->Url != url)
+                return Error(SCC_E_PROJSYNTAXERR,
+                             "The folder " + folder + " is a working copy of " + info->Url + ", not of " + url + ".");
+        } else {
+            if (!session->RemoteInfo(url)) {
+                if (!(flags & SCC_OP_CREATEIFNEW))
+                    return Error(SCC_E_UNKNOWNPROJECT, "The project " + url + " is not in the repository.");
+                session->SetLogMessage(comment ? comment : "");
+                session->MakeDirectory(url);
+                Info("Created " + url + ".");
+            }
+            // An empty folder becomes a working copy; files already there are kept as they are.
+            session->Checkout(url, folder);
+        }
+    } catch (const ESvnError& e) {
+        return Error(e.Code(), e.Message());
+    }
+    SccWriteText(user, SCC_USER_LEN, userName, TSccFit::Cut);
+    FSession = std::move(session);
+    FKnown.clear();
+    FKnownValid = false;
+    FEvents.clear();
+    return SCC_OK;
+}
+
+SCCRTN TSvnSccContext::CloseProject() {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    FSession.reset();
+    FEvents.clear();
+    FKnown.clear();
+    FKnownValid = false;
+    return SCC_OK;
+}
+
+SCCRTN TSvnSccContext::GetProjPath(char* user, char* projName, char* localPath, char* auxPath, BOOL allowChangePath,
+                                   BOOL* isNew) {
+    if (!GetUIPresenter()) return Error(SCC_E_OPNOTSUPPORTED, "Choosing a Subversion project needs a person.");
+    std::string url = SccReadText(auxPath, SCC_PRJPATH_LEN + 1);
+    if (!InputQuery("Subversion project", "Repository URL (svn://host:port/path)", url))
+        return SCC_I_OPERATIONCANCELED;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    if (!IsUrl(url)) return Error(SCC_E_PROJSYNTAXERR, "\"" + url + "\" is not a Subversion URL.");
+    std::string userName = SccReadText(user, SCC_USER_LEN + 1);
+    if (userName.empty()) userName = LoginName().substr(0, SCC_USER_LEN);
+    TSvnSession session(EnvironmentPrefix() + "/svnscc/config");
+    session.SetUser(userName);
+    session.SetPasswordSource([this](const std::string& realm, const std::string& u, int attempt,
+                                     std::string& password) { return AskPassword(realm, u, attempt, password); });
+    std::string folders;
+    try {
+        for (const std::string& f : session.ListFolders(url)) folders += (folders.empty() ? "" : ", ") + f;
+    } catch (const ESvnError& e) {
+        return Error(e.Code(), e.Message());
+    }
+    std::string project = TrimSlashes(SccReadText(projName, SCC_PRJPATH_LEN + 1));
+    if (!InputQuery("Subversion project",
+                    "Folder in the repository" + (folders.empty() ? std::string() : " (" + folders + ")"), project))
+        return SCC_I_OPERATIONCANCELED;
+    project = TrimSlashes(project);
+    if (!SafeProjectPath(project) || project.size() > SCC_PRJPATH_LEN)
+        return Error(SCC_E_PROJSYNTAXERR, "\"" + project + "\" is not a folder path in the repository.");
+    const std::string full = project.empty() ? url : url + "/" + project;
+    bool created = false;
+    try {
+        if (!session.RemoteInfo(full)) {
+            if (!isNew || !*isNew)
+                return Error(SCC_E_UNKNOWNPROJECT, "The folder " + full + " is not in the repository.");
+            session.SetLogMessage("New project " + project);
+            session.MakeDirectory(full);
+            created = true;
+        }
+    } catch (const ESvnError& e) {
+        return Error(e.Code(), e.Message());
+    }
+    if (allowChangePath) {
+        std::string local = SccReadText(localPath, SCC_MAX_PATH + 1);
+        if (!InputQuery("Subversion project", "Local folder (an empty one is checked out)", local))
+            return SCC_I_OPERATIONCANCELED;
+        if (local.empty() || local[0] != '/' || local.size() > SCC_MAX_PATH)
+            return Error(SCC_E_INVALIDFILEPATH, "The local folder must be an absolute path.");
+        SccWriteText(localPath, SCC_MAX_PATH, local, TSccFit::Cut);
+    }
+    SccWriteText(auxPath, SCC_PRJPATH_LEN, url, TSccFit::Refuse);
+    SccWriteText(projName, SCC_PRJPATH_LEN, project, TSccFit::Refuse);
+    SccWriteText(user, SCC_USER_LEN, userName, TSccFit::Cut);
+    if (isNew) *isNew = created ? TRUE : FALSE;
+    return SCC_OK;
+}
+
+// --- names and statuses --------------------------------------------------------------------------
+
+TSvnSccContext::TNames TSvnSccContext::Resolve(SccLong n, const char** names, const char* what) {
+    TNames out;
+    std::set<std::string> seen;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        switch (ResolveName(FFolder, names[i], rel)) {
+            case TNameCheck::Inside:
+                if (seen.insert(Key(rel)).second) out.Rel.push_back(rel);
+                break;
+            default:
+                out.Result = Error(SCC_E_INVALIDFILEPATH,
+                                   std::string(names[i] ? names[i] : "(none)") + " is not inside the project folder " +
+                                       FFolder + "; it was not " + what + ".");
+        }
+    }
+    return out;
+}
+
+SccLong TSvnSccContext::StatusWord(const TSvnStatus& s) const {
+    if (!s.Versioned || s.Node == svn_wc_status_unversioned || s.Node == svn_wc_status_ignored ||
+        s.Node == svn_wc_status_none || s.Node == svn_wc_status_external)
+        return SCC_STATUS_NOTCONTROLLED;
+    SccLong st = SCC_STATUS_CONTROLLED;
+    switch (s.Node) {
+        case svn_wc_status_deleted: st |= SCC_STATUS_DELETED; break;
+        case svn_wc_status_missing: st |= SCC_STATUS_OUTOFDATE; break;
+        case svn_wc_status_modified:
+        case svn_wc_status_replaced:
+        case svn_wc_status_conflicted:
+        case svn_wc_status_merged: st |= SCC_STATUS_MODIFIED; break;
+        default: break;
+    }
+    if (s.Conflicted) st |= SCC_STATUS_MODIFIED;
+    const bool remote = s.ReposNode != svn_wc_status_none || s.Repos.has_value();
+    if (s.Local && (!remote || !Lost(s))) {
+        st |= SCC_STATUS_CHECKEDOUT | SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTEXCLUSIVE;
+    } else if (s.Repos) {
+        st |= SCC_STATUS_OUTEXCLUSIVE | (SameText(s.Repos->Owner, FUser) && !s.Local ? SCC_STATUS_OUTBYUSER
+                                                                                      : SCC_STATUS_OUTOTHER);
+    }
+    if (s.ReposNode != svn_wc_status_none && s.ReposNode != svn_wc_status_normal) st |= SCC_STATUS_OUTOFDATE;
+    return st;
+}
+
+std::unordered_map<std::string, TSvnStatus> TSvnSccContext::Statuses(bool remote) {
+    std::unordered_map<std::string, TSvnStatus> all;
+    for (TSvnStatus& s : FSession->Status(FFolder, remote)) {
+        std::string rel = Rel(s.Path);
+        if (rel.empty() || rel == s.Path) continue;
+        all.emplace(Key(rel), std::move(s));
+    }
+    if (remote) Learn(all);
+    return all;
+}
+
+void TSvnSccContext::Learn(const std::unordered_map<std::string, TSvnStatus>& all) {
+    std::unordered_map<std::string, SccLong> now;
+    now.reserve(all.size());
+    for (const auto& [key, s] : all) {
+        if (!s.File) continue;
+        SccLong word = StatusWord(s);
+        now.emplace(key, word);
+        if (Lost(s) && FWarnedLost.insert(key).second)
+            Warn(Full(Rel(s.Path)) + (s.Repos ? ": your check-out was stolen by " + s.Repos->Owner + "."
+                                              : ": your check-out was broken by another user."));
+        if (!FKnownValid || !FEventQueue) continue;
+        auto before = FKnown.find(key);
+        if (before != FKnown.end() && before->second != word) FEvents.push_back({Full(Rel(s.Path)), word});
+    }
+    FKnown = std::move(now);
+    FKnownValid = true;
+}
+
+SCCRTN TSvnSccContext::KeepModified(std::vector<std::string>& rel,
+                                    const std::unordered_map<std::string, TSvnStatus>& all, const char* what) {
+    SCCRTN result = SCC_OK;
+    std::vector<std::string> keep;
+    for (const std::string& r : rel) {
+        auto it = all.find(Key(r));
+        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED) {
+            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
+            continue;
+        }
+        const TSvnStatus& s = it->second;
+        if (s.Node == svn_wc_status_modified || s.Node == svn_wc_status_conflicted || s.Conflicted ||
+            s.Node == svn_wc_status_replaced) {
+            result = Error(SCC_E_OPNOTPERFORMED,
+                           Full(r) + " has changes of its own; it was not " + what + ", so nothing of them is lost.");
+            continue;
+        }
+        keep.push_back(r);
+    }
+    rel = std::move(keep);
+    return result;
+}
+
+SCCRTN TSvnSccContext::ReportConflicts() {
+    SCCRTN result = SCC_OK;
+    for (const TSvnNotice& n : FSession->Notices())
+        if (n.Conflict)
+            result = Error(SCC_E_FIXMERGE, n.Path + " is in conflict; your text was kept, resolve it before checking in.");
+    return result;
+}
+
+// --- operations --------------------------------------------------------------------------------
+
+SCCRTN TSvnSccContext::Get(SccLong n, const char** names, SccLong flags) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    TNames list = Resolve(n, names, "got");
+    SCCRTN result = list.Result;
+    if (flags & SCC_GET_ALL) {
+        // Folders: every file in them, except those with changes of their own.
+        std::vector<std::string> dirs;
+        for (SccLong i = 0; i < n; ++i)
+            if (names[i] && NormalFolder(names[i]) == FFolder) dirs.push_back("");
+        for (auto& r : list.Rel) dirs.push_back(r);
+        auto all = Statuses(false);
+        std::vector<std::string> files;
+        for (auto& [key, s] : all) {
+            if (!s.File) continue;
+            std::string rel = Rel(s.Path);
+            for (auto& d : dirs) {
+                std::string dk = Key(d);
+                bool inside = dk.empty() ? ((flags & SCC_GET_RECURSIVE) || key.find('/') == std::string::npos)
+                                         : key.rfind(dk + "/", 0) == 0 &&
+                                               ((flags & SCC_GET_RECURSIVE) ||
+                                                key.find('/', dk.size() + 1) == std::string::npos);
+                if (inside) {
+                    files.push_back(rel);
+                    break;
+                }
+            }
+        }
+        list.Rel = files;
+        SCCRTN r = KeepModified(list.Rel, all, "replaced");
+        if (r != SCC_OK) result = r;
+    } else {
+        auto all = Statuses(false);
+        SCCRTN r = KeepModified(list.Rel, all, "replaced");
+        if (r != SCC_OK) result = r;
+    }
+    if (list.Rel.empty()) return result;
+    std::vector<std::string> paths;
+    for (auto& r : list.Rel) paths.push_back(Full(r));
+    FSession->Update(paths);
+    for (auto& r : list.Rel) FKnown.erase(Key(r));
+    SCCRTN c = ReportConflicts();
+    return c != SCC_OK ? c : result;
+}
+
+SCCRTN TSvnSccContext::Checkout(SccLong n, const char** names, const char* comment) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    const std::string note = comment ? comment : "";
+    if (note.size() > std::size_t(kSvnSccCommentLen))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    TNames list = Resolve(n, names, "checked out");
+    SCCRTN result = list.Result;
+    auto all = Statuses(false);
+    std::vector<std::string> update, lock;
+    for (const std::string& r : list.Rel) {
+        auto it = all.find(Key(r));
+        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED) {
+            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
+            continue;
+        }
+        const TSvnStatus& s = it->second;
+        if (s.Local) {
+            result = Error(SCC_E_ALREADYCHECKEDOUT, Full(r) + " is already checked out to you.");
+            continue;
+        }
+        // A file with changes of its own is locked as it is: bringing it up to date could
+        // merge into the person's text. When it is out of date the lock is refused below.
+        if (s.Node != svn_wc_status_modified && !s.Conflicted) update.push_back(Full(r));
+        lock.push_back(Full(r));
+    }
+    if (lock.empty()) return result;
+    if (!update.empty()) {
+        FSession->Update(update);
+        SCCRTN c = ReportConflicts();
+        if (c != SCC_OK) result = c;
+    }
+    FSession->Lock(lock, note);
+    for (const TSvnNotice& notice : FSession->Notices()) {
+        FKnown.erase(Key(Rel(notice.Path)));
+        if (notice.Action != svn_wc_notify_failed_lock) continue;
+        if (notice.ErrorCode == SVN_ERR_FS_PATH_ALREADY_LOCKED) {
+            std::string who = "another user", why;
+            try {
+                if (auto info = FSession->RemoteInfo(notice.Path); info && info->Lock) {
+                    who = info->Lock->Owner;
+                    why = info->Lock->Comment;
+                }
+            } catch (const ESvnError&) {
+            }
+            if (SameText(who, FUser))
+                result = Error(SCC_E_ALREADYCHECKEDOUT,
+                               notice.Path + " is already checked out to you in another folder.");
+            else
+                result = Error(SCC_E_FILEOUTEXCLUSIVE, notice.Path + " is checked out by " + who +
+                                                           (why.empty() ? std::string(".") : ": " + why));
+        } else if (notice.ErrorCode == SVN_ERR_FS_OUT_OF_DATE) {
+            result = Error(SCC_E_OPNOTPERFORMED, notice.Path +
+                                                     " has changes of its own and is out of date; check it out after "
+                                                     "getting the latest version (your text is kept).");
+        } else {
+            result = Error(SCC_E_NONSPECIFICERROR, notice.Path + " was not checked out: " + notice.Error);
+        }
+    }
+    return result;
+}
+
+SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* comment, SccLong flags) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    const std::string note = comment ? comment : "";
+    if (note.size() > std::size_t(kSvnSccCommentLen))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    TNames list = Resolve(n, names, "checked in");
+    SCCRTN result = list.Result;
+    auto all = Statuses(false);
+    std::vector<std::string> paths;
+    for (const std::string& r : list.Rel) {
+        auto it = all.find(Key(r));
+        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED)
+            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
+        else if (it->second.Node == svn_wc_status_missing)
+            result = Error(SCC_E_FILENOTEXIST, "The local file " + Full(r) + " was not found.");
+        else if (!it->second.Local)
+            result = Error(SCC_E_NOTCHECKEDOUT, Full(r) + " is not checked out to you in this folder.");
+        else
+            paths.push_back(Full(r));
+    }
+    if (paths.empty()) return result;
+    const bool keep = (flags & SCC_KEEP_CHECKEDOUT) != 0;
+    FSession->SetLogMessage(note);
+    long revision = -1;
+    try {
+        revision = FSession->Commit(paths, keep);
+    } catch (const ESvnError& e) {
+        if (e.Code() != SCC_E_NOTCHECKEDOUT && e.Code() != SCC_E_CHECKINCONFLICT) throw;
+        // Say which files lost their lock or fell behind; nothing was checked in.
+        std::string which;
+        try {
+            auto now = Statuses(true);
+            for (auto& p : paths) {
+                auto it = now.find(Key(Rel(p)));
+                if (it == now.end()) continue;
+                if (Lost(it->second)) which += "\n" + p + (it->second.Repos ? ": stolen by " + it->second.Repos->Owner
+                                                                            : ": the lock was broken");
+                else if (it->second.ReposNode != svn_wc_status_none && it->second.ReposNode != svn_wc_status_normal)
+                    which += "\n" + p + ": changed on the server since you got it";
+            }
+        } catch (const ESvnError&) {
+        }
+        return Error(e.Code(), (e.Code() == SCC_E_NOTCHECKEDOUT ? "Your check-out was broken or stolen; nothing was "
+                                                                  "checked in and your text is kept."
+                                                                : "A conflict with the server; nothing was checked in "
+                                                                  "and your text is kept.") +
+                                   which);
+    }
+    std::set<std::string> committed;
+    for (const TSvnNotice& notice : FSession->Notices()) committed.insert(notice.Path);
+    if (revision >= 0) Info("Checked in as revision " + std::to_string(revision) + ".");
+    if (!keep) {
+        // Unchanged files were not part of the commit and still hold their lock.
+        std::vector<std::string> unlock;
+        for (auto& p : paths)
+            if (!committed.count(p)) unlock.push_back(p);
+        if (!unlock.empty()) FSession->Unlock(unlock);
+    }
+    for (auto& p : paths) FKnown.erase(Key(Rel(p)));
+    return result;
+}
+
+SCCRTN TSvnSccContext::Uncheckout(SccLong n, const char** names) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    TNames list = Resolve(n, names, "undone");
+    SCCRTN result = list.Result;
+    auto all = Statuses(false);
+    std::vector<std::string> paths;
+    for (const std::string& r : list.Rel) {
+        auto it = all.find(Key(r));
+        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED)
+            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
+        else if (!it->second.Local)
+            result = Error(SCC_E_NOTCHECKEDOUT, Full(r) + " is not checked out to you in this folder.");
+        else
+            paths.push_back(Full(r));
+    }
+    if (paths.empty()) return result;
+    FSession->Revert(paths);
+    FSession->Unlock(paths);
+    std::vector<std::string> stale;
+    for (const TSvnNotice& notice : FSession->Notices())
+        if (notice.Action == svn_wc_notify_failed_unlock) {
+            Warn(notice.Path + ": your check-out had already been broken or stolen.");
+            stale.push_back(notice.Path);
+        }
+    // An update drops the token of a lock the server no longer knows.
+    if (!stale.empty()) FSession->Update(stale);
+    for (auto& p : paths) FKnown.erase(Key(Rel(p)));
+    return result;
+}
+
+SCCRTN TSvnSccContext::Add(SccLong n, const char** names, const char* comment, const SccLong* fileFlags) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    const std::string note = comment ? comment : "";
+    if (note.size() > std::size_t(kSvnSccCommentLen))
+        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
+    SCCRTN result = SCC_OK;
+    std::vector<std::string> files, binary, keep, targets;
+    std::set<std::string> seen;
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        if (ResolveName(FFolder, names[i], rel) != TNameCheck::Inside) {
+            result = Error(SCC_E_INVALIDFILEPATH, std::string(names[i] ? names[i] : "(none)") +
+                                                      " is not inside the project folder " + FFolder +
+                                                      "; it was not added.");
+            continue;
+        }
+        if (!seen.insert(Key(rel)).second) continue;
+        const std::string path = Full(rel);
+        if (!fs::is_regular_file(path)) {
+            result = Error(SCC_E_FILENOTEXIST, "The local file " + path + " was not found.");
+            continue;
+        }
+        if (auto info = FSession->LocalInfo(path)) {
+            result = Error(SCC_E_FILEALREADYEXISTS, path + " is already under source control.");
+            continue;
+        }
+        files.push_back(path);
+        const SccLong f = fileFlags ? fileFlags[i] : 0;
+        if (f & SCC_FILETYPE_BINARY) binary.push_back(path);
+        if (f & SCC_KEEP_CHECKEDOUT) keep.push_back(path);
+    }
+    if (files.empty()) return result;
+    std::set<std::string> dirs;
+    try {
+        for (auto& f : files) {
+            FSession->Add(f);
+            for (const TSvnNotice& notice : FSession->Notices())
+                if (notice.Action == svn_wc_notify_add && notice.Directory) dirs.insert(notice.Path);
+        }
+        // Read-only until checked out: the model of this provider.
+        FSession->SetProperty(files, "svn:needs-lock", "*");
+        if (!binary.empty()) FSession->SetProperty(binary, "svn:mime-type", "application/octet-stream");
+        targets.assign(dirs.begin(), dirs.end());
+        targets.insert(targets.end(), files.begin(), files.end());
+        FSession->SetLogMessage(note);
+        long revision = FSession->Commit(targets, false);
+        if (revision >= 0) Info("Added as revision " + std::to_string(revision) + ".");
+    } catch (const ESvnError& e) {
+        // Nothing reached the server: the files stay as they were, not scheduled for adding.
+        std::vector<std::string> undo(targets.empty() ? files : targets);
+        undo.insert(undo.end(), dirs.begin(), dirs.end());
+        try {
+            FSession->Revert(undo);
+        } catch (const ESvnError&) {
+        }
+        return Error(e.Code(), e.Message());
+    }
+    if (!keep.empty()) FSession->Lock(keep, note);
+    for (auto& f : files) FKnown.erase(Key(Rel(f)));
+    return result;
+}
+
+SCCRTN TSvnSccContext::Remove(SccLong n, const char** names, const char* comment) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    TNames list = Resolve(n, names, "removed");
+    SCCRTN result = list.Result;
+    auto all = Statuses(false);
+    std::vector<std::string> paths;
+    for (const std::string& r : list.Rel) {
+        auto it = all.find(Key(r));
+        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED)
+            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
+        else
+            paths.push_back(Full(r));
+    }
+    if (paths.empty()) return result;
+    // The files stay on disk; only the repository forgets them.
+    FSession->Delete(paths);
+    try {
+        FSession->SetLogMessage(comment ? comment : "");
+        long revision = FSession->Commit(paths, false);
+        if (revision >= 0) Info("Removed in revision " + std::to_string(revision) + ".");
+    } catch (const ESvnError& e) {
+        try {
+            FSession->Revert(paths);
+        } catch (const ESvnError&) {
+        }
+        return Error(e.Code(), e.Message());
+    }
+    for (auto& p : paths) FKnown.erase(Key(Rel(p)));
+    return result;
+}
+
+SCCRTN TSvnSccContext::Rename(const char* oldName, const char* newName) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    std::string oldRel, newRel;
+    if (ResolveName(FFolder, oldName, oldRel) != TNameCheck::Inside ||
+        ResolveName(FFolder, newName, newRel) != TNameCheck::Inside)
+        return Error(SCC_E_INVALIDFILEPATH, "Both names must lie inside the project folder " + FFolder + ".");
+    const std::string from = Full(oldRel), to = Full(newRel);
+    if (!FSession->LocalInfo(from)) return Error(SCC_E_FILENOTCONTROLLED, from + " is not under source control.");
+    if (FSession->LocalInfo(to)) return Error(SCC_E_FILEALREADYEXISTS, to + " is already under source control.");
+    // The IDE has renamed the file on disk already: only the working copy's record moves.
+    FSession->Move(from, to);
+    try {
+        FSession->SetLogMessage("Renamed " + oldRel + " to " + newRel);
+        long revision = FSession->Commit({from, to}, false);
+        if (revision >= 0) Info("Renamed in revision " + std::to_string(revision) + ".");
+    } catch (const ESvnError& e) {
+        return Error(e.Code(), e.Message() + " The rename stays in the working copy and goes with the next try.");
+    }
+    FKnown.erase(Key(oldRel));
+    FKnown.erase(Key(newRel));
+    return SCC_OK;
+}
+
+SCCRTN TSvnSccContext::Diff(const char* name, SccLong flags) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    std::string rel;
+    if (ResolveName(FFolder, name, rel) != TNameCheck::Inside)
+        return Error(SCC_E_INVALIDFILEPATH, std::string(name ? name : "(none)") + " is not inside the project folder.");
+    const std::string path = Full(rel);
+    if (!FSession->LocalInfo(path)) return Error(SCC_E_FILENOTCONTROLLED, path + " is not under source control.");
+    const bool quick = (flags & (SCC_DIFF_QD_CONTENTS | SCC_DIFF_QD_CHECKSUM | SCC_DIFF_QD_TIME)) != 0;
+    std::string local;
+    if (!fs::is_regular_file(path) || !ReadFileText(path, local)) {
+        if (quick) return SCC_E_FILENOTEXIST;
+        return Error(SCC_E_FILENOTEXIST, "The local file " + path + " was not found.");
+    }
+    const std::string base = FSession->BaseText(path);
+    TDiffOptions options;
+    options.IgnoreCase = (flags & SCC_DIFF_IGNORECASE) != 0;
+    options.IgnoreSpace = (flags & SCC_DIFF_IGNORESPACE) != 0;
+    if (quick) return TextsEqual(base, local, options) ? SCC_OK : SCC_I_FILEDIFFERS;
+    auto lines = UnifiedDiff(base, local, rel + " (checked in)", rel + " (local)", options);
+    if (lines.empty()) {
+        Info(path + " has no changes.");
+        return SCC_OK;
+    }
+    for (auto& l : lines) Info(l);
+    return SCC_I_FILEDIFFERS;
+}
+
+SCCRTN TSvnSccContext::History(SccLong n, const char** names) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
+    TNames list = Resolve(n, names, "shown");
+    SCCRTN result = list.Result;
+    bool reloaded = false;
+    for (const std::string& r : list.Rel) {
+        const std::string path = Full(r);
+        if (!FSession->LocalInfo(path)) {
+            result = Error(SCC_E_FILENOTCONTROLLED, path + " is not under source control.");
+            continue;
+        }
+        Info("History of " + path + ":");
+        auto entries = FSession->Log(path);
+        for (auto& e : entries)
+            Info("r" + std::to_string(e.Revision) + "  " + e.Author + "  " + FormatDate(e.Date) +
+                 (e.Message.empty() ? "" : "  " + e.Message));
+        if (!GetUIPresenter() || entries.empty()) continue;
+        std::string revision;
+        if (!InputQuery("History of " + r, "Revision to get (empty: none)", revision) || revision.empty()) continue;
+        if (!revision.empty() && revision[0] == 'r') revision.erase(0, 1);
+        char* end = nullptr;
+        long number = std::strtol(revision.c_str(), &end, 10);
+        if (!end || *end || number <= 0) {
+            result = Error(SCC_E_NOSPECIFIEDVERSION, "\"" + revision + "\" is not a revision of " + path + ".");
+            continue;
+        }
+        auto all = Statuses(false);
+        std::vector<std::string> one{r};
+        if (KeepModified(one, all, "replaced by an older version") != SCC_OK) {
+            result = SCC_E_OPNOTPERFORMED;
+            continue;
+        }
+        FSession->Update({path}, number);
+        FKnown.erase(Key(r));
+        Info(path + " now holds revision " + std::to_string(number) + " (out of date until you get the latest).");
+        reloaded = true;
+    }
+    return result == SCC_OK && reloaded ? SCC_I_RELOADFILE : result;
+}
+
+SCCRTN TSvnSccContext::Properties(const char* name) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    std::string rel;
+    if (ResolveName(FFolder, name, rel) != TNameCheck::Inside)
+        return Error(SCC_E_INVALIDFILEPATH, std::string(name ? name : "(none)") + " is not inside the project folder.");
+    const std::string path = Full(rel);
+    auto local = FSession->LocalInfo(path);
+    if (!local) return Error(SCC_E_FILENOTCONTROLLED, path + " is not under source control.");
+    Info(path);
+    Info("URL: " + local->Url);
+    Info("Revision: " + std::to_string(local->Revision) + ", last changed in " + std::to_string(local->LastChanged) +
+         " by " + local->LastAuthor);
+    if (auto remote = FSession->RemoteInfo(path)) {
+        Info("Latest revision: " + std::to_string(remote->LastChanged) + " by " + remote->LastAuthor);
+        if (remote->Lock)
+            Info("Checked out by " + remote->Lock->Owner +
+                 (remote->Lock->Comment.empty() ? std::string() : ": " + remote->Lock->Comment));
+        else
+            Info("Not checked out.");
+    }
+    return SCC_OK;
+}
+
+SCCRTN TSvnSccContext::QueryInfo(SccLong n, const char** names, SccLong* status) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
+    if (n == 0) return SCC_OK;
+    std::unordered_map<std::string, TSvnStatus> all;
+    try {
+        all = Statuses(true);
+    } catch (const ESvnError& e) {
+        if (e.Code() != SCC_E_CONNECTIONFAILURE) throw;
+        // Without the server the working copy still knows what it holds.
+        Warn(e.Message() + " The statuses show only what this folder knows.");
+        all = Statuses(false);
+    }
+    for (SccLong i = 0; i < n; ++i) {
+        std::string rel;
+        switch (ResolveName(FFolder, names[i], rel)) {
+            case TNameCheck::Inside: {
+                auto it = all.find(Key(rel));
+                status[i] = it == all.end() ? SCC_STATUS_NOTCONTROLLED : StatusWord(it->second);
+                break;
+            }
+            case TNameCheck::Outside: status[i] = SCC_STATUS_NOTCONTROLLED; break;
+            default: status[i] = SCC_STATUS_INVALID;
+        }
+    }
+    return SCC_OK;
+}
+
+SCCRTN TSvnSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char** names, SccPopListFunc populate,
+                                    void* callerData, SccLong* status, SccLong flags) {
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (n < 0 || (n > 0 && !names) || !populate) return SCC_E_NONSPECIFICERROR;
+    if (flags & SCC_PL_DIR) return SCC_OK;
+    std::vector<SccLong> own(std::size_t(n), 0);
+    SccLong* st = status ? status : own.data();
+    if (n > 0 && QueryInfo(n, names, st) != SCC_OK) return SCC_E_NONSPECIFICERROR;
+    for (SccLong i = 0; i < n; ++i) {
+        SccLong s = st[i];
+        bool controlled = s != SCC_STATUS_INVALID && (s & SCC_STATUS_CONTROLLED) && !(s & SCC_STATUS_DELETED);
+        bool qualifies = controlled;
+        switch (command) {
+            case SCC_COMMAND_CHECKOUT: qualifies = controlled && !(s & (SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTOTHER)); break;
+            case SCC_COMMAND_CHECKIN:
+            case SCC_COMMAND_UNCHECKOUT: qualifies = controlled && (s & SCC_STATUS_CHECKEDOUT); break;
+            case SCC_COMMAND_ADD: qualifies = !controlled && s != SCC_STATUS_INVALID; break;
+            default: break;
+        }
+        if (!qualifies && !populate(callerData, FALSE, s, names[i])) break;
+    }
+    return SCC_OK;
+}
+
+SCCRTN TSvnSccContext::AddFromScc(SccLong* n, const char*** names) {
+    if (!n) {
+        if (names && *names) {
+            for (std::size_t i = 0; i < FAddFromSccLists.size(); ++i)
+                if (FAddFromSccLists[i]->data() == *names) {
+                    FAddFromSccLists.erase(FAddFromSccLists.begin() + std::ptrdiff_t(i));
+                    FAddFromSccNames.erase(FAddFromSccNames.begin() + std::ptrdiff_t(i));
+                    break;
+                }
+            *names = nullptr;
+        }
+        return SCC_OK;
+    }
+    if (!FSession) return SCC_E_PROJNOTOPEN;
+    if (!names) return SCC_E_NONSPECIFICERROR;
+    // The files others added arrive with an update of the whole folder.
+    FSession->Update({FFolder});
+    auto list = std::make_unique<std::vector<std::string>>();
+    for (const TSvnNotice& notice : FSession->Notices())
+        if (notice.Action == svn_wc_notify_update_add && !notice.Directory) list->push_back(notice.Path);
+    auto ptrs = std::make_unique<std::vector<const char*>>();
+    for (auto& s : *list) ptrs->push_back(s.c_str());
+    *n = SccLong(ptrs->size());
+    *names = ptrs->data();
+    FAddFromSccNames.push_back(std::move(list));
+    FAddFromSccLists.push_back(std::move(ptrs));
+    return ReportConflicts();
+}
+
+SCCRTN TSvnSccContext::SetOption(SccLong option, SccLong value) {
+    switch (option) {
+        case SCC_OPT_HASCANCELMODE: FCancelMode = value == SCC_OPT_HCM_YES; return SCC_OK;
+        case SCC_OPT_EVENTQUEUE: FEventQueue = value != SCC_OPT_EQ_DISABLE; return SCC_OK;
+        case SCC_OPT_SCCCHECKOUTONLY: return SCC_OK;
+        default: return SCC_E_OPNOTSUPPORTED;
+    }
+}
+
+SCCRTN TSvnSccContext::GetEvents(char* fileName, SccLong* status, SccLong* remaining) {
+    if (!fileName || !status || !remaining) return SCC_E_NONSPECIFICERROR;
+    fileName[0] = '\0';
+    *status = SCC_STATUS_NOTCONTROLLED;
+    *remaining = 0;
+    if (!FSession || !FEventQueue || FEvents.empty()) return SCC_OK;
+    TEvent e = std::move(FEvents.front());
+    FEvents.pop_front();
+    SccWriteText(fileName, SCC_MAX_PATH, e.Name, TSccFit::Cut);
+    *status = e.Status;
+    *remaining = SccLong(FEvents.size());
+    return SCC_OK;
+}
