@@ -26,6 +26,8 @@ namespace {
 apr_pool_t* GlobalPool() {
     static apr_pool_t* pool = [] {
         apr_initialize();
+        // A library assertion must become an error of the call, not end the IDE.
+        svn_error_set_malfunction_handler(svn_error_raise_on_malfunction);
         svn_error_clear(svn_dso_initialize2());
         apr_pool_t* p = svn_pool_create(nullptr);
         svn_error_clear(svn_ra_initialize(p));
@@ -374,7 +376,8 @@ svn_error_t* StatusReceived(void* baton, const char*, const svn_client_status_t*
     st.Conflicted = s->conflicted;
     st.Local = LockOf(s->lock);
     st.Repos = LockOf(s->repos_lock);
-    static_cast<std::vector<TSvnStatus>*>(baton)->push_back(std::move(st));
+    st.Remote = *static_cast<bool*>(static_cast<void**>(baton)[1]);
+    static_cast<std::vector<TSvnStatus>*>(static_cast<void**>(baton)[0])->push_back(std::move(st));
     return SVN_NO_ERROR;
 }
 }  // namespace
@@ -402,7 +405,9 @@ std::optional<TSvnInfo> TSvnSession::RemoteInfo(const std::string& url) {
     FImpl->Attempt = 0;
     std::optional<TSvnInfo> out;
     svn_opt_revision_t head = Rev(svn_opt_revision_head);
-    svn_error_t* err = svn_client_info4(svn_uri_canonicalize(url.c_str(), pool), &head, &head, svn_depth_empty, FALSE,
+    const char* target = url.find("://") != std::string::npos ? svn_uri_canonicalize(url.c_str(), pool)
+                                                              : Dirent(url, pool);
+    svn_error_t* err = svn_client_info4(target, &head, &head, svn_depth_empty, FALSE,
                                         TRUE, FALSE, nullptr, InfoReceived, &out, FImpl->Ctx, pool);
     if (err && (HasCode(err, SVN_ERR_FS_NOT_FOUND) || HasCode(err, SVN_ERR_RA_ILLEGAL_URL) ||
                 HasCode(err, SVN_ERR_ILLEGAL_TARGET))) {
@@ -432,8 +437,9 @@ std::vector<TSvnStatus> TSvnSession::Status(const std::string& root, bool remote
     std::vector<TSvnStatus> out;
     svn_opt_revision_t head = Rev(svn_opt_revision_head);
     svn_revnum_t rev = SVN_INVALID_REVNUM;
+    void* baton[2] = {&out, &remote};
     Check(svn_client_status6(&rev, FImpl->Ctx, Dirent(root, pool), &head, svn_depth_infinity, all, remote, TRUE,
-                             FALSE, TRUE, FALSE, nullptr, StatusReceived, &out, pool),
+                             FALSE, TRUE, FALSE, nullptr, StatusReceived, baton, pool),
           "Cannot read the status of " + root);
     return out;
 }

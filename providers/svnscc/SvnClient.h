@@ -41,6 +41,7 @@ struct TSvnStatus {
     int Text = 0;        // of its text
     int ReposNode = 0;   // what the server has changed (with the server asked)
     bool Conflicted = false;
+    bool Remote = false;  // the server was asked: Repos is what it holds
     std::optional<TSvnLock> Local;  // the lock token this working copy holds
     std::optional<TSvnLock> Repos;  // the lock the server holds
 };

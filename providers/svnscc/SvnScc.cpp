@@ -64,7 +64,8 @@ std::string FormatDate(const std::string& iso) {
     return iso;
 }
 
-bool Lost(const TSvnStatus& s) { return s.Local && (!s.Repos || s.Repos->Token != s.Local->Token); }
+// Our token is no longer the server's lock: someone broke it, or took it over.
+bool Lost(const TSvnStatus& s) { return s.Remote && s.Local && (!s.Repos || s.Repos->Token != s.Local->Token); }
 
 }  // namespace
 
@@ -134,10 +135,10 @@ SCCRTN TSvnSccContext::OpenProject(char* user, const char* projName, const char*
                                       std::string& password) { return AskPassword(realm, u, attempt, password); });
     session->SetCancel([this] {
         if (!FCancelMode || !FTextOut) return false;
-        static auto last = std::chrono::steady_clock::now();
+        // The first check of a call asks at once, later ones at most every 20 ms.
         auto now = std::chrono::steady_clock::now();
-        if (now - last < std::chrono::milliseconds(100)) return false;
-        last = now;
+        if (now - FLastCancelAsk < std::chrono::milliseconds(20)) return false;
+        FLastCancelAsk = now;
         return FTextOut(nullptr, SCC_MSG_DOCANCEL) == SCC_MSG_RTN_CANCEL;
     });
     FRoot = aux;
@@ -275,8 +276,7 @@ SccLong TSvnSccContext::StatusWord(const TSvnStatus& s) const {
         default: break;
     }
     if (s.Conflicted) st |= SCC_STATUS_MODIFIED;
-    const bool remote = s.ReposNode != svn_wc_status_none || s.Repos.has_value();
-    if (s.Local && (!remote || !Lost(s))) {
+    if (s.Local && !Lost(s)) {
         st |= SCC_STATUS_CHECKEDOUT | SCC_STATUS_OUTBYUSER | SCC_STATUS_OUTEXCLUSIVE;
     } else if (s.Repos) {
         st |= SCC_STATUS_OUTEXCLUSIVE | (SameText(s.Repos->Owner, FUser) && !s.Local ? SCC_STATUS_OUTBYUSER
@@ -504,14 +504,13 @@ SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* commen
                                                                   "and your text is kept.") +
                                    which);
     }
-    std::set<std::string> committed;
-    for (const TSvnNotice& notice : FSession->Notices()) committed.insert(notice.Path);
     if (revision >= 0) Info("Checked in as revision " + std::to_string(revision) + ".");
     if (!keep) {
-        // Unchanged files were not part of the commit and still hold their lock.
+        // The commit released the locks of what it sent; files it found unchanged may hold theirs.
         std::vector<std::string> unlock;
+        auto after = Statuses(false);
         for (auto& p : paths)
-            if (!committed.count(p)) unlock.push_back(p);
+            if (auto it = after.find(Key(Rel(p))); it != after.end() && it->second.Local) unlock.push_back(p);
         if (!unlock.empty()) FSession->Unlock(unlock);
     }
     for (auto& p : paths) FKnown.erase(Key(Rel(p)));

@@ -2,6 +2,7 @@
 // One provider context of the Subversion provider: what SccInitialize allocates. It holds at most
 // one open project (a repository URL, a folder in it, the working copy and the user) and carries
 // out the operations for the entry points through the Subversion client library.
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -90,6 +91,7 @@ private:
     std::string FPassword;  // for this session only, once the server accepted it
     SccTextOutProc FTextOut = nullptr;
     bool FCancelMode = false;
+    std::chrono::steady_clock::time_point FLastCancelAsk{};
     bool FEventQueue = true;
     struct TEvent {
         std::string Name;
