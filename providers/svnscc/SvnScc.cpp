@@ -121,7 +121,10 @@ SCCRTN TSvnSccContext::OpenProject(char* user, const char* projName, const char*
     if (!IsUrl(aux))
         return Error(SCC_E_PROJSYNTAXERR, "The repository \"" + aux +
                                               "\" is not a Subversion URL (svn://host:port/path or file:///path).");
-    std::string project = TrimSlashes(SccReadText(projName, SCC_PRJPATH_LEN + 1));
+    std::string project = SccReadText(projName, SCC_PRJPATH_LEN + 1);
+    // "$/Project1", as the local repository names projects, is the folder Project1.
+    if (project.rfind("$/", 0) == 0) project.erase(0, 2);
+    project = TrimSlashes(project);
     if (!SafeProjectPath(project))
         return Error(SCC_E_PROJSYNTAXERR, "The project \"" + project + "\" is not a folder path in the repository.");
     std::string folderText = SccReadText(localPath, SCC_MAX_PATH + 1);
