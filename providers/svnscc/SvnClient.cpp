@@ -444,6 +444,26 @@ std::vector<TSvnStatus> TSvnSession::Status(const std::string& root, bool remote
     return out;
 }
 
+std::vector<TSvnStatus> TSvnSession::StatusOf(const std::vector<std::string>& paths) {
+    TCallPool pool(FImpl->Pool);
+    std::vector<TSvnStatus> out;
+    bool remote = false;
+    void* baton[2] = {&out, &remote};
+    svn_opt_revision_t head = Rev(svn_opt_revision_head);
+    for (const std::string& p : paths) {
+        TCallPool one(static_cast<apr_pool_t*>(pool));
+        svn_error_t* err = svn_client_status6(nullptr, FImpl->Ctx, Dirent(p, one), &head, svn_depth_empty, TRUE,
+                                              FALSE, TRUE, FALSE, TRUE, FALSE, nullptr, StatusReceived, baton, one);
+        if (err && (HasCode(err, SVN_ERR_WC_NOT_WORKING_COPY) || HasCode(err, SVN_ERR_WC_PATH_NOT_FOUND) ||
+                    HasCode(err, SVN_ERR_ENTRY_NOT_FOUND))) {
+            svn_error_clear(err);
+            continue;
+        }
+        Check(err, "Cannot read the status of " + p);
+    }
+    return out;
+}
+
 void TSvnSession::Add(const std::string& path) {
     TCallPool pool(FImpl->Pool);
     FNotices.clear();

@@ -114,6 +114,8 @@ public:
     std::vector<TSvnStatus> Status(const std::string& root, bool remote, bool all = true);
 
     // Working-copy operations: no server involved.
+    // The entries of these paths alone; a path the working copy does not know is left out.
+    std::vector<TSvnStatus> StatusOf(const std::vector<std::string>& paths);
     void Add(const std::string& path);
     void SetProperty(const std::vector<std::string>& paths, const std::string& name, const std::string& value);
     void Delete(const std::vector<std::string>& paths);

@@ -300,6 +300,15 @@ std::unordered_map<std::string, TSvnStatus> TSvnSccContext::Statuses(bool remote
     return all;
 }
 
+std::unordered_map<std::string, TSvnStatus> TSvnSccContext::ListStatuses(const std::vector<std::string>& rel) {
+    std::vector<std::string> paths;
+    paths.reserve(rel.size());
+    for (auto& r : rel) paths.push_back(Full(r));
+    std::unordered_map<std::string, TSvnStatus> out;
+    for (TSvnStatus& s : FSession->StatusOf(paths)) out.emplace(Key(Rel(s.Path)), std::move(s));
+    return out;
+}
+
 void TSvnSccContext::Learn(const std::unordered_map<std::string, TSvnStatus>& all) {
     std::unordered_map<std::string, SccLong> now;
     now.reserve(all.size());
@@ -383,7 +392,7 @@ SCCRTN TSvnSccContext::Get(SccLong n, const char** names, SccLong flags) {
         SCCRTN r = KeepModified(list.Rel, all, "replaced");
         if (r != SCC_OK) result = r;
     } else {
-        auto all = Statuses(false);
+        auto all = ListStatuses(list.Rel);
         SCCRTN r = KeepModified(list.Rel, all, "replaced");
         if (r != SCC_OK) result = r;
     }
@@ -404,34 +413,45 @@ SCCRTN TSvnSccContext::Checkout(SccLong n, const char** names, const char* comme
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     TNames list = Resolve(n, names, "checked out");
     SCCRTN result = list.Result;
-    auto all = Statuses(false);
-    std::vector<std::string> update, lock;
+    auto all = ListStatuses(list.Rel);
+    std::vector<std::string> lock;
     for (const std::string& r : list.Rel) {
         auto it = all.find(Key(r));
         if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED) {
             result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
             continue;
         }
-        const TSvnStatus& s = it->second;
-        if (s.Local) {
+        if (it->second.Local) {
             result = Error(SCC_E_ALREADYCHECKEDOUT, Full(r) + " is already checked out to you.");
             continue;
         }
-        // A file with changes of its own is locked as it is: bringing it up to date could
-        // merge into the person's text. When it is out of date the lock is refused below.
-        if (s.Node != svn_wc_status_modified && !s.Conflicted) update.push_back(Full(r));
         lock.push_back(Full(r));
     }
     if (lock.empty()) return result;
-    if (!update.empty()) {
-        FSession->Update(update);
-        SCCRTN c = ReportConflicts();
-        if (c != SCC_OK) result = c;
-    }
     FSession->Lock(lock, note);
+    // Files behind the server are brought up to date and locked again; only they pay for it.
+    // One with changes of its own is left as it is: updating could merge into the person's text.
+    std::vector<std::string> behind;
+    std::vector<TSvnNotice> failed;
     for (const TSvnNotice& notice : FSession->Notices()) {
         FKnown.erase(Key(Rel(notice.Path)));
         if (notice.Action != svn_wc_notify_failed_lock) continue;
+        auto it = all.find(Key(Rel(notice.Path)));
+        bool modified = it != all.end() && (it->second.Node == svn_wc_status_modified || it->second.Conflicted);
+        if (notice.ErrorCode == SVN_ERR_FS_OUT_OF_DATE && !modified)
+            behind.push_back(notice.Path);
+        else
+            failed.push_back(notice);
+    }
+    if (!behind.empty()) {
+        FSession->Update(behind);
+        SCCRTN c = ReportConflicts();
+        if (c != SCC_OK) result = c;
+        FSession->Lock(behind, note);
+        for (const TSvnNotice& notice : FSession->Notices())
+            if (notice.Action == svn_wc_notify_failed_lock) failed.push_back(notice);
+    }
+    for (const TSvnNotice& notice : failed) {
         if (notice.ErrorCode == SVN_ERR_FS_PATH_ALREADY_LOCKED) {
             std::string who = "another user", why;
             try {
@@ -466,7 +486,7 @@ SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* commen
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
     TNames list = Resolve(n, names, "checked in");
     SCCRTN result = list.Result;
-    auto all = Statuses(false);
+    auto all = ListStatuses(list.Rel);
     std::vector<std::string> paths;
     for (const std::string& r : list.Rel) {
         auto it = all.find(Key(r));
@@ -508,14 +528,7 @@ SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* commen
                                    which);
     }
     if (revision >= 0) Info("Checked in as revision " + std::to_string(revision) + ".");
-    if (!keep) {
-        // The commit released the locks of what it sent; files it found unchanged may hold theirs.
-        std::vector<std::string> unlock;
-        auto after = Statuses(false);
-        for (auto& p : paths)
-            if (auto it = after.find(Key(Rel(p))); it != after.end() && it->second.Local) unlock.push_back(p);
-        if (!unlock.empty()) FSession->Unlock(unlock);
-    }
+    // Without keep, the commit released every lock of the list, unchanged files' too.
     for (auto& p : paths) FKnown.erase(Key(Rel(p)));
     return result;
 }
@@ -525,7 +538,7 @@ SCCRTN TSvnSccContext::Uncheckout(SccLong n, const char** names) {
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     TNames list = Resolve(n, names, "undone");
     SCCRTN result = list.Result;
-    auto all = Statuses(false);
+    auto all = ListStatuses(list.Rel);
     std::vector<std::string> paths;
     for (const std::string& r : list.Rel) {
         auto it = all.find(Key(r));
@@ -619,7 +632,7 @@ SCCRTN TSvnSccContext::Remove(SccLong n, const char** names, const char* comment
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
     TNames list = Resolve(n, names, "removed");
     SCCRTN result = list.Result;
-    auto all = Statuses(false);
+    auto all = ListStatuses(list.Rel);
     std::vector<std::string> paths;
     for (const std::string& r : list.Rel) {
         auto it = all.find(Key(r));
@@ -723,8 +736,8 @@ SCCRTN TSvnSccContext::History(SccLong n, const char** names) {
             result = Error(SCC_E_NOSPECIFIEDVERSION, "\"" + revision + "\" is not a revision of " + path + ".");
             continue;
         }
-        auto all = Statuses(false);
         std::vector<std::string> one{r};
+        auto all = ListStatuses(one);
         if (KeepModified(one, all, "replaced by an older version") != SCC_OK) {
             result = SCC_E_OPNOTPERFORMED;
             continue;

@@ -70,6 +70,8 @@ private:
     // relative name; records what it learned for the events.
     std::unordered_map<std::string, TSvnStatus> Statuses(bool remote);
     SccLong StatusWord(const TSvnStatus& s) const;
+    // The local status of these names alone, by lower-case relative name.
+    std::unordered_map<std::string, TSvnStatus> ListStatuses(const std::vector<std::string>& rel);
     void Learn(const std::unordered_map<std::string, TSvnStatus>& all);
     // Files of the list with local changes of their own: refused (-16), never replaced.
     SCCRTN KeepModified(std::vector<std::string>& rel, const std::unordered_map<std::string, TSvnStatus>& all,
