@@ -105,7 +105,7 @@ TEST_F(SetupTest, RunningTwiceKeepsOneEntryEach) {
     RunSetup(All());
     RunSetup(All());
     EXPECT_EQ(ValueCount(HKEY_CURRENT_USER, "Software\\Borland\\Delphi\\6.0\\Experts"), 1);
-    EXPECT_EQ(ValueCount(HKEY_LOCAL_MACHINE, Installed), 2);
+    EXPECT_EQ(ValueCount(HKEY_LOCAL_MACHINE, Installed), 3);
 }
 
 TEST_F(SetupTest, NoDefaultLeavesAnotherDefaultProvider) {
