@@ -17,7 +17,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -438,28 +440,39 @@ std::vector<TSvnStatus> TSvnSession::Status(const std::string& root, bool remote
     svn_opt_revision_t head = Rev(svn_opt_revision_head);
     svn_revnum_t rev = SVN_INVALID_REVNUM;
     void* baton[2] = {&out, &remote};
+    // Without every entry, ignored ones are reported too, so that no name is taken for plain.
     Check(svn_client_status6(&rev, FImpl->Ctx, Dirent(root, pool), &head, svn_depth_infinity, all, remote, TRUE,
-                             FALSE, TRUE, FALSE, nullptr, StatusReceived, baton, pool),
+                             !all, TRUE, FALSE, nullptr, StatusReceived, baton, pool),
           "Cannot read the status of " + root);
     return out;
 }
 
 std::vector<TSvnStatus> TSvnSession::StatusOf(const std::vector<std::string>& paths) {
     TCallPool pool(FImpl->Pool);
-    std::vector<TSvnStatus> out;
-    bool remote = false;
-    void* baton[2] = {&out, &remote};
-    svn_opt_revision_t head = Rev(svn_opt_revision_head);
+    // One walk of the files of each folder the list touches: far cheaper than one per name,
+    // and no more than the folders hold.
+    std::map<std::string, std::set<std::string>> byFolder;
     for (const std::string& p : paths) {
+        std::string path = Dirent(p, pool);
+        byFolder[svn_dirent_dirname(path.c_str(), pool)].insert(path);
+    }
+    std::vector<TSvnStatus> all, out;
+    bool remote = false;
+    void* baton[2] = {&all, &remote};
+    svn_opt_revision_t head = Rev(svn_opt_revision_head);
+    for (const auto& [folder, wanted] : byFolder) {
         TCallPool one(static_cast<apr_pool_t*>(pool));
-        svn_error_t* err = svn_client_status6(nullptr, FImpl->Ctx, Dirent(p, one), &head, svn_depth_empty, TRUE,
+        all.clear();
+        svn_error_t* err = svn_client_status6(nullptr, FImpl->Ctx, folder.c_str(), &head, svn_depth_files, TRUE,
                                               FALSE, TRUE, FALSE, TRUE, FALSE, nullptr, StatusReceived, baton, one);
         if (err && (HasCode(err, SVN_ERR_WC_NOT_WORKING_COPY) || HasCode(err, SVN_ERR_WC_PATH_NOT_FOUND) ||
                     HasCode(err, SVN_ERR_ENTRY_NOT_FOUND))) {
             svn_error_clear(err);
             continue;
         }
-        Check(err, "Cannot read the status of " + p);
+        Check(err, "Cannot read the status of " + folder);
+        for (TSvnStatus& st : all)
+            if (wanted.count(st.Path)) out.push_back(std::move(st));
     }
     return out;
 }

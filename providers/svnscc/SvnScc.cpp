@@ -175,6 +175,8 @@ SCCRTN TSvnSccContext::OpenProject(char* user, const char* projName, const char*
     SccWriteText(user, SCC_USER_LEN, userName, TSccFit::Cut);
     FSession = std::move(session);
     FKnown.clear();
+    FKnownNames.clear();
+    FOwnChanges.clear();
     FKnownValid = false;
     FEvents.clear();
     return SCC_OK;
@@ -289,15 +291,28 @@ SccLong TSvnSccContext::StatusWord(const TSvnStatus& s) const {
     return st;
 }
 
-std::unordered_map<std::string, TSvnStatus> TSvnSccContext::Statuses(bool remote) {
-    std::unordered_map<std::string, TSvnStatus> all;
-    for (TSvnStatus& s : FSession->Status(FFolder, remote)) {
+std::unordered_map<std::string, TSvnStatus> TSvnSccContext::Statuses(bool remote, bool all) {
+    std::unordered_map<std::string, TSvnStatus> out;
+    for (TSvnStatus& s : FSession->Status(FFolder, remote, all)) {
         std::string rel = Rel(s.Path);
         if (rel.empty() || rel == s.Path) continue;
-        all.emplace(Key(rel), std::move(s));
+        out.emplace(Key(rel), std::move(s));
     }
-    if (remote) Learn(all);
-    return all;
+    if (remote) Learn(out);
+    return out;
+}
+
+SccLong TSvnSccContext::UnreportedWord(const std::unordered_map<std::string, TSvnStatus>& all,
+                                       const std::string& rel) const {
+    // A walk without every entry reports what is not plain: an unlisted name is a controlled,
+    // unchanged file when it is there, unless a folder above it is not controlled.
+    for (std::size_t slash = rel.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = rel.rfind('/', slash - 1)) {
+        auto it = all.find(Key(rel.substr(0, slash)));
+        if (it != all.end() && StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED) return SCC_STATUS_NOTCONTROLLED;
+    }
+    std::error_code ec;
+    return fs::is_regular_file(Full(rel), ec) ? SCC_STATUS_CONTROLLED : SCC_STATUS_NOTCONTROLLED;
 }
 
 std::unordered_map<std::string, TSvnStatus> TSvnSccContext::ListStatuses(const std::vector<std::string>& rel) {
@@ -309,22 +324,43 @@ std::unordered_map<std::string, TSvnStatus> TSvnSccContext::ListStatuses(const s
     return out;
 }
 
+void TSvnSccContext::Touched(const std::string& key) {
+    FKnown.erase(key);
+    FOwnChanges.insert(key);
+}
+
 void TSvnSccContext::Learn(const std::unordered_map<std::string, TSvnStatus>& all) {
     std::unordered_map<std::string, SccLong> now;
     now.reserve(all.size());
+    auto queue = [&](const std::string& key, const std::string& rel, SccLong before, SccLong word) {
+        if (FKnownValid && FEventQueue && before != word && !FOwnChanges.count(key))
+            FEvents.push_back({Full(rel), word});
+    };
     for (const auto& [key, s] : all) {
         if (!s.File) continue;
         SccLong word = StatusWord(s);
         now.emplace(key, word);
+        const std::string rel = Rel(s.Path);
         if (Lost(s) && FWarnedLost.insert(key).second)
-            Warn(Full(Rel(s.Path)) + (s.Repos ? ": your check-out was stolen by " + s.Repos->Owner + "."
-                                              : ": your check-out was broken by another user."));
-        if (!FKnownValid || !FEventQueue) continue;
+            Warn(Full(rel) + (s.Repos ? ": your check-out was stolen by " + s.Repos->Owner + "."
+                                      : ": your check-out was broken by another user."));
         auto before = FKnown.find(key);
-        if (before != FKnown.end() && before->second != word) FEvents.push_back({Full(Rel(s.Path)), word});
+        SccLong was = before != FKnown.end() ? before->second : (s.Versioned ? SCC_STATUS_CONTROLLED : word);
+        queue(key, rel, was, word);
     }
+    // Names the walk no longer reports became plain again (or left the folder).
+    for (const auto& [key, word] : FKnown)
+        if (!now.count(key) && (word & SCC_STATUS_CONTROLLED)) {
+            auto it = FKnownNames.find(key);
+            if (it == FKnownNames.end()) continue;
+            queue(key, it->second, word, UnreportedWord(all, it->second));
+        }
+    FKnownNames.clear();
+    for (const auto& [key, s] : all)
+        if (s.File) FKnownNames.emplace(key, Rel(s.Path));
     FKnown = std::move(now);
     FKnownValid = true;
+    FOwnChanges.clear();
 }
 
 SCCRTN TSvnSccContext::KeepModified(std::vector<std::string>& rel,
@@ -400,7 +436,7 @@ SCCRTN TSvnSccContext::Get(SccLong n, const char** names, SccLong flags) {
     std::vector<std::string> paths;
     for (auto& r : list.Rel) paths.push_back(Full(r));
     FSession->Update(paths);
-    for (auto& r : list.Rel) FKnown.erase(Key(r));
+    for (auto& r : list.Rel) Touched(Key(r));
     SCCRTN c = ReportConflicts();
     return c != SCC_OK ? c : result;
 }
@@ -434,7 +470,7 @@ SCCRTN TSvnSccContext::Checkout(SccLong n, const char** names, const char* comme
     std::vector<std::string> behind;
     std::vector<TSvnNotice> failed;
     for (const TSvnNotice& notice : FSession->Notices()) {
-        FKnown.erase(Key(Rel(notice.Path)));
+        Touched(Key(Rel(notice.Path)));
         if (notice.Action != svn_wc_notify_failed_lock) continue;
         auto it = all.find(Key(Rel(notice.Path)));
         bool modified = it != all.end() && (it->second.Node == svn_wc_status_modified || it->second.Conflicted);
@@ -529,7 +565,7 @@ SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* commen
     }
     if (revision >= 0) Info("Checked in as revision " + std::to_string(revision) + ".");
     // Without keep, the commit released every lock of the list, unchanged files' too.
-    for (auto& p : paths) FKnown.erase(Key(Rel(p)));
+    for (auto& p : paths) Touched(Key(Rel(p)));
     return result;
 }
 
@@ -560,7 +596,7 @@ SCCRTN TSvnSccContext::Uncheckout(SccLong n, const char** names) {
         }
     // An update drops the token of a lock the server no longer knows.
     if (!stale.empty()) FSession->Update(stale);
-    for (auto& p : paths) FKnown.erase(Key(Rel(p)));
+    for (auto& p : paths) Touched(Key(Rel(p)));
     return result;
 }
 
@@ -623,7 +659,7 @@ SCCRTN TSvnSccContext::Add(SccLong n, const char** names, const char* comment, c
         return Error(e.Code(), e.Message());
     }
     if (!keep.empty()) FSession->Lock(keep, note);
-    for (auto& f : files) FKnown.erase(Key(Rel(f)));
+    for (auto& f : files) Touched(Key(Rel(f)));
     return result;
 }
 
@@ -655,7 +691,7 @@ SCCRTN TSvnSccContext::Remove(SccLong n, const char** names, const char* comment
         }
         return Error(e.Code(), e.Message());
     }
-    for (auto& p : paths) FKnown.erase(Key(Rel(p)));
+    for (auto& p : paths) Touched(Key(Rel(p)));
     return result;
 }
 
@@ -677,8 +713,8 @@ SCCRTN TSvnSccContext::Rename(const char* oldName, const char* newName) {
     } catch (const ESvnError& e) {
         return Error(e.Code(), e.Message() + " The rename stays in the working copy and goes with the next try.");
     }
-    FKnown.erase(Key(oldRel));
-    FKnown.erase(Key(newRel));
+    Touched(Key(oldRel));
+    Touched(Key(newRel));
     return SCC_OK;
 }
 
@@ -743,7 +779,7 @@ SCCRTN TSvnSccContext::History(SccLong n, const char** names) {
             continue;
         }
         FSession->Update({path}, number);
-        FKnown.erase(Key(r));
+        Touched(Key(r));
         Info(path + " now holds revision " + std::to_string(number) + " (out of date until you get the latest).");
         reloaded = true;
     }
@@ -777,21 +813,22 @@ SCCRTN TSvnSccContext::QueryInfo(SccLong n, const char** names, SccLong* status)
     if (!FSession) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
     if (n == 0) return SCC_OK;
+    // One walk, as "svn status -u" makes it: only entries that are not plain come back.
     std::unordered_map<std::string, TSvnStatus> all;
     try {
-        all = Statuses(true);
+        all = Statuses(true, false);
     } catch (const ESvnError& e) {
         if (e.Code() != SCC_E_CONNECTIONFAILURE) throw;
         // Without the server the working copy still knows what it holds.
         Warn(e.Message() + " The statuses show only what this folder knows.");
-        all = Statuses(false);
+        all = Statuses(false, false);
     }
     for (SccLong i = 0; i < n; ++i) {
         std::string rel;
         switch (ResolveName(FFolder, names[i], rel)) {
             case TNameCheck::Inside: {
                 auto it = all.find(Key(rel));
-                status[i] = it == all.end() ? SCC_STATUS_NOTCONTROLLED : StatusWord(it->second);
+                status[i] = it == all.end() ? UnreportedWord(all, rel) : StatusWord(it->second);
                 break;
             }
             case TNameCheck::Outside: status[i] = SCC_STATUS_NOTCONTROLLED; break;

@@ -68,7 +68,11 @@ private:
     std::string Full(const std::string& rel) const { return FFolder + "/" + rel; }
     // The whole working copy's status (with the server's locks when remote), by lower-case
     // relative name; records what it learned for the events.
-    std::unordered_map<std::string, TSvnStatus> Statuses(bool remote);
+    // all: every entry; else only those that are not plain (see UnreportedWord).
+    std::unordered_map<std::string, TSvnStatus> Statuses(bool remote, bool all = true);
+    SccLong UnreportedWord(const std::unordered_map<std::string, TSvnStatus>& all, const std::string& rel) const;
+    // An operation of this context changed the file: the next walk queues no event for it.
+    void Touched(const std::string& key);
     SccLong StatusWord(const TSvnStatus& s) const;
     // The local status of these names alone, by lower-case relative name.
     std::unordered_map<std::string, TSvnStatus> ListStatuses(const std::vector<std::string>& rel);
@@ -100,6 +104,8 @@ private:
         SccLong Status = 0;
     };
     std::unordered_map<std::string, SccLong> FKnown;  // lower-case relative name -> last status word
+    std::unordered_map<std::string, std::string> FKnownNames;  // the same keys -> relative name
+    std::unordered_set<std::string> FOwnChanges;
     bool FKnownValid = false;
     std::deque<TEvent> FEvents;
     std::unordered_set<std::string> FWarnedLost;  // locks reported as broken or stolen

@@ -14,8 +14,13 @@ constexpr SccLong Mine = SCC_STATUS_CONTROLLED | SCC_STATUS_CHECKEDOUT | SCC_STA
 TEST_F(SvnSccTest, AddedFilesAreReadOnlyAndCheckOutCheckInCycle) {
     SetUpTwoUsers();
     EXPECT_FALSE(IsWritable(A("Unit1.pas")));
-    EXPECT_EQ(Alice.Statuses({A("Unit1.pas"), A("Unit1.dfm"), A("Other.pas")}),
-              (std::vector<SccLong>{Controlled, Controlled, SCC_STATUS_NOTCONTROLLED}));
+    // Files that are there but not controlled: loose, ignored by Subversion, in a loose folder.
+    qbrtest::WriteFile(A("Other.pas"), "x");
+    qbrtest::WriteFile(A("Unit1.pas~"), "x");
+    qbrtest::WriteFile(A("New/Deep/Sub.pas"), "x");
+    EXPECT_EQ(Alice.Statuses({A("Unit1.pas"), A("Unit1.dfm"), A("Other.pas"), A("Unit1.pas~"), A("New/Deep/Sub.pas"),
+                              A("Gone.pas")}),
+              (std::vector<SccLong>{Controlled, Controlled, 0, 0, 0, 0}));
 
     ASSERT_EQ(Alice.Checkout({A("Unit1.pas"), A("Unit1.dfm")}, "editing"), SCC_OK) << MessageText();
     EXPECT_TRUE(IsWritable(A("Unit1.pas")));
