@@ -441,23 +441,38 @@ SCCRTN TSvnSccContext::Get(SccLong n, const char** names, SccLong flags) {
     return c != SCC_OK ? c : result;
 }
 
-SCCRTN TSvnSccContext::Checkout(SccLong n, const char** names, const char* comment) {
+SCCRTN TSvnSccContext::Prepare(SccLong n, const char** names, const char* comment, const char* what,
+                               TRequest& req) {
     if (!FSession) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
-    const std::string note = comment ? comment : "";
-    if (note.size() > std::size_t(kSvnSccCommentLen))
+    req.Comment = comment ? comment : "";
+    if (req.Comment.size() > std::size_t(kSvnSccCommentLen))
         return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
-    TNames list = Resolve(n, names, "checked out");
-    SCCRTN result = list.Result;
-    auto all = ListStatuses(list.Rel);
+    TNames list = Resolve(n, names, what);
+    req.Rel = std::move(list.Rel);
+    req.Result = list.Result;
+    req.All = ListStatuses(req.Rel);
+    return SCC_OK;
+}
+
+const TSvnStatus* TSvnSccContext::Controlled(TRequest& req, const std::string& rel) {
+    auto it = req.All.find(Key(rel));
+    if (it != req.All.end() && StatusWord(it->second) != SCC_STATUS_NOTCONTROLLED) return &it->second;
+    req.Result = Error(SCC_E_FILENOTCONTROLLED, Full(rel) + " is not under source control.");
+    return nullptr;
+}
+
+SCCRTN TSvnSccContext::Checkout(SccLong n, const char** names, const char* comment) {
+    TRequest req;
+    if (SCCRTN r = Prepare(n, names, comment, "checked out", req); r != SCC_OK) return r;
+    const std::string& note = req.Comment;
+    SCCRTN& result = req.Result;
+    auto& all = req.All;
     std::vector<std::string> lock;
-    for (const std::string& r : list.Rel) {
-        auto it = all.find(Key(r));
-        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED) {
-            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
-            continue;
-        }
-        if (it->second.Local) {
+    for (const std::string& r : req.Rel) {
+        const TSvnStatus* st = Controlled(req, r);
+        if (!st) continue;
+        if (st->Local) {
             result = Error(SCC_E_ALREADYCHECKEDOUT, Full(r) + " is already checked out to you.");
             continue;
         }
@@ -515,22 +530,18 @@ SCCRTN TSvnSccContext::Checkout(SccLong n, const char** names, const char* comme
 }
 
 SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* comment, SccLong flags) {
-    if (!FSession) return SCC_E_PROJNOTOPEN;
-    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
-    const std::string note = comment ? comment : "";
-    if (note.size() > std::size_t(kSvnSccCommentLen))
-        return Error(SCC_E_OPNOTPERFORMED, "The comment is longer than 1024 characters.");
-    TNames list = Resolve(n, names, "checked in");
-    SCCRTN result = list.Result;
-    auto all = ListStatuses(list.Rel);
+    TRequest req;
+    if (SCCRTN r = Prepare(n, names, comment, "checked in", req); r != SCC_OK) return r;
+    const std::string& note = req.Comment;
+    SCCRTN& result = req.Result;
     std::vector<std::string> paths;
-    for (const std::string& r : list.Rel) {
-        auto it = all.find(Key(r));
-        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED)
-            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
-        else if (it->second.Node == svn_wc_status_missing)
+    for (const std::string& r : req.Rel) {
+        const TSvnStatus* st = Controlled(req, r);
+        if (!st)
+            continue;
+        else if (st->Node == svn_wc_status_missing)
             result = Error(SCC_E_FILENOTEXIST, "The local file " + Full(r) + " was not found.");
-        else if (!it->second.Local)
+        else if (!st->Local)
             result = Error(SCC_E_NOTCHECKEDOUT, Full(r) + " is not checked out to you in this folder.");
         else
             paths.push_back(Full(r));
@@ -570,17 +581,15 @@ SCCRTN TSvnSccContext::Checkin(SccLong n, const char** names, const char* commen
 }
 
 SCCRTN TSvnSccContext::Uncheckout(SccLong n, const char** names) {
-    if (!FSession) return SCC_E_PROJNOTOPEN;
-    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
-    TNames list = Resolve(n, names, "undone");
-    SCCRTN result = list.Result;
-    auto all = ListStatuses(list.Rel);
+    TRequest req;
+    if (SCCRTN r = Prepare(n, names, nullptr, "undone", req); r != SCC_OK) return r;
+    SCCRTN& result = req.Result;
     std::vector<std::string> paths;
-    for (const std::string& r : list.Rel) {
-        auto it = all.find(Key(r));
-        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED)
-            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
-        else if (!it->second.Local)
+    for (const std::string& r : req.Rel) {
+        const TSvnStatus* st = Controlled(req, r);
+        if (!st)
+            continue;
+        else if (!st->Local)
             result = Error(SCC_E_NOTCHECKEDOUT, Full(r) + " is not checked out to you in this folder.");
         else
             paths.push_back(Full(r));
@@ -664,24 +673,17 @@ SCCRTN TSvnSccContext::Add(SccLong n, const char** names, const char* comment, c
 }
 
 SCCRTN TSvnSccContext::Remove(SccLong n, const char** names, const char* comment) {
-    if (!FSession) return SCC_E_PROJNOTOPEN;
-    if (n < 0 || (n > 0 && !names)) return SCC_E_NONSPECIFICERROR;
-    TNames list = Resolve(n, names, "removed");
-    SCCRTN result = list.Result;
-    auto all = ListStatuses(list.Rel);
+    TRequest req;
+    if (SCCRTN r = Prepare(n, names, comment, "removed", req); r != SCC_OK) return r;
+    SCCRTN& result = req.Result;
     std::vector<std::string> paths;
-    for (const std::string& r : list.Rel) {
-        auto it = all.find(Key(r));
-        if (it == all.end() || StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED)
-            result = Error(SCC_E_FILENOTCONTROLLED, Full(r) + " is not under source control.");
-        else
-            paths.push_back(Full(r));
-    }
+    for (const std::string& r : req.Rel)
+        if (Controlled(req, r)) paths.push_back(Full(r));
     if (paths.empty()) return result;
     // The files stay on disk; only the repository forgets them.
     FSession->Delete(paths);
     try {
-        FSession->SetLogMessage(comment ? comment : "");
+        FSession->SetLogMessage(req.Comment);
         long revision = FSession->Commit(paths, false);
         if (revision >= 0) Info("Removed in revision " + std::to_string(revision) + ".");
     } catch (const ESvnError& e) {
@@ -865,12 +867,7 @@ SCCRTN TSvnSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char** 
 SCCRTN TSvnSccContext::AddFromScc(SccLong* n, const char*** names) {
     if (!n) {
         if (names && *names) {
-            for (std::size_t i = 0; i < FAddFromSccLists.size(); ++i)
-                if (FAddFromSccLists[i]->data() == *names) {
-                    FAddFromSccLists.erase(FAddFromSccLists.begin() + std::ptrdiff_t(i));
-                    FAddFromSccNames.erase(FAddFromSccNames.begin() + std::ptrdiff_t(i));
-                    break;
-                }
+            FAddFromSccLists.Release(*names);
             *names = nullptr;
         }
         return SCC_OK;
@@ -879,15 +876,11 @@ SCCRTN TSvnSccContext::AddFromScc(SccLong* n, const char*** names) {
     if (!names) return SCC_E_NONSPECIFICERROR;
     // The files others added arrive with an update of the whole folder.
     FSession->Update({FFolder});
-    auto list = std::make_unique<std::vector<std::string>>();
+    std::vector<std::string> list;
     for (const TSvnNotice& notice : FSession->Notices())
-        if (notice.Action == svn_wc_notify_update_add && !notice.Directory) list->push_back(notice.Path);
-    auto ptrs = std::make_unique<std::vector<const char*>>();
-    for (auto& s : *list) ptrs->push_back(s.c_str());
-    *n = SccLong(ptrs->size());
-    *names = ptrs->data();
-    FAddFromSccNames.push_back(std::move(list));
-    FAddFromSccLists.push_back(std::move(ptrs));
+        if (notice.Action == svn_wc_notify_update_add && !notice.Directory) list.push_back(notice.Path);
+    *n = SccLong(list.size());
+    *names = FAddFromSccLists.Hand(std::move(list));
     return ReportConflicts();
 }
 

@@ -12,6 +12,7 @@
 
 #include "SvnClient.h"
 #include "sccapi/SccApi.h"
+#include "sccapi/SccNameLists.h"
 
 constexpr const char* kSvnSccName = "Quillbridge Subversion";
 constexpr const char* kSvnSccAuxLabel = "Subversion URL";
@@ -65,6 +66,18 @@ private:
         SCCRTN Result = SCC_OK;
     };
     TNames Resolve(SccLong n, const char** names, const char* what);
+    // An operation on a list: its comment, names, their local statuses and the result so far.
+    struct TRequest {
+        std::string Comment;
+        std::vector<std::string> Rel;
+        std::unordered_map<std::string, TSvnStatus> All;
+        SCCRTN Result = SCC_OK;
+    };
+    // The common start: the project open, the arguments sane, the comment not too long, the
+    // names resolved and their statuses read. Anything but 0 is the answer at once.
+    SCCRTN Prepare(SccLong n, const char** names, const char* comment, const char* what, TRequest& req);
+    // The status of a controlled name; else null, with the message given and the result set.
+    const TSvnStatus* Controlled(TRequest& req, const std::string& rel);
     std::string Full(const std::string& rel) const { return FFolder + "/" + rel; }
     // The whole working copy's status (with the server's locks when remote), by lower-case
     // relative name; records what it learned for the events.
@@ -109,6 +122,5 @@ private:
     bool FKnownValid = false;
     std::deque<TEvent> FEvents;
     std::unordered_set<std::string> FWarnedLost;  // locks reported as broken or stolen
-    std::vector<std::unique_ptr<std::vector<std::string>>> FAddFromSccNames;
-    std::vector<std::unique_ptr<std::vector<const char*>>> FAddFromSccLists;
+    TSccNameLists FAddFromSccLists;
 };
