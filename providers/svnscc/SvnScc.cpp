@@ -3,6 +3,7 @@
 #include <svn_error_codes.h>
 #include <svn_wc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "Diff.h"
 #include "WorkingCopy.h"
@@ -303,7 +305,7 @@ std::unordered_map<std::string, TSvnStatus> TSvnSccContext::Statuses(bool remote
 }
 
 SccLong TSvnSccContext::UnreportedWord(const std::unordered_map<std::string, TSvnStatus>& all,
-                                       const std::string& rel) const {
+                                       const std::string& rel, int exists) const {
     // A walk without every entry reports what is not plain: an unlisted name is a controlled,
     // unchanged file when it is there, unless a folder above it is not controlled.
     for (std::size_t slash = rel.rfind('/'); slash != std::string::npos && slash > 0;
@@ -311,8 +313,11 @@ SccLong TSvnSccContext::UnreportedWord(const std::unordered_map<std::string, TSv
         auto it = all.find(Key(rel.substr(0, slash)));
         if (it != all.end() && StatusWord(it->second) == SCC_STATUS_NOTCONTROLLED) return SCC_STATUS_NOTCONTROLLED;
     }
-    std::error_code ec;
-    return fs::is_regular_file(Full(rel), ec) ? SCC_STATUS_CONTROLLED : SCC_STATUS_NOTCONTROLLED;
+    if (exists < 0) {
+        std::error_code ec;
+        exists = fs::is_regular_file(Full(rel), ec) ? 1 : 0;
+    }
+    return exists ? SCC_STATUS_CONTROLLED : SCC_STATUS_NOTCONTROLLED;
 }
 
 std::unordered_map<std::string, TSvnStatus> TSvnSccContext::ListStatuses(const std::vector<std::string>& rel) {
@@ -632,14 +637,32 @@ SCCRTN TSvnSccContext::Add(SccLong n, const char** names, const char* comment, c
             result = Error(SCC_E_FILENOTEXIST, "The local file " + path + " was not found.");
             continue;
         }
-        if (auto info = FSession->LocalInfo(path)) {
-            result = Error(SCC_E_FILEALREADYEXISTS, path + " is already under source control.");
-            continue;
-        }
         files.push_back(path);
         const SccLong f = fileFlags ? fileFlags[i] : 0;
         if (f & SCC_FILETYPE_BINARY) binary.push_back(path);
         if (f & SCC_KEEP_CHECKEDOUT) keep.push_back(path);
+    }
+    // Files already controlled are refused, all asked in one read.
+    {
+        std::vector<std::string> rels;
+        for (auto& f : files) rels.push_back(Rel(f));
+        auto known = ListStatuses(rels);
+        std::vector<std::string> fresh;
+        for (auto& f : files) {
+            auto it = known.find(Key(Rel(f)));
+            if (it != known.end() && StatusWord(it->second) != SCC_STATUS_NOTCONTROLLED) {
+                result = Error(SCC_E_FILEALREADYEXISTS, f + " is already under source control.");
+                continue;
+            }
+            fresh.push_back(f);
+        }
+        auto keepOnly = [&](std::vector<std::string>& v) {
+            std::set<std::string> ok(fresh.begin(), fresh.end());
+            v.erase(std::remove_if(v.begin(), v.end(), [&](const std::string& x) { return !ok.count(x); }), v.end());
+        };
+        keepOnly(binary);
+        keepOnly(keep);
+        files = std::move(fresh);
     }
     if (files.empty()) return result;
     std::set<std::string> dirs;
@@ -815,22 +838,37 @@ SCCRTN TSvnSccContext::QueryInfo(SccLong n, const char** names, SccLong* status)
     if (!FSession) return SCC_E_PROJNOTOPEN;
     if (n < 0 || (n > 0 && (!names || !status))) return SCC_E_NONSPECIFICERROR;
     if (n == 0) return SCC_OK;
+    std::vector<std::string> rel(static_cast<std::size_t>(n));
+    std::vector<TNameCheck> check(static_cast<std::size_t>(n));
+    for (SccLong i = 0; i < n; ++i) check[std::size_t(i)] = ResolveName(FFolder, names[i], rel[std::size_t(i)]);
+    // Which files are there is asked of the disk while the server answers the walk.
+    std::vector<char> exists(std::size_t(n), 0);
+    std::thread look([&] {
+        std::error_code ec;
+        for (std::size_t i = 0; i < rel.size(); ++i)
+            if (check[i] == TNameCheck::Inside) exists[i] = fs::is_regular_file(Full(rel[i]), ec) ? 1 : 0;
+    });
     // One walk, as "svn status -u" makes it: only entries that are not plain come back.
     std::unordered_map<std::string, TSvnStatus> all;
     try {
-        all = Statuses(true, false);
-    } catch (const ESvnError& e) {
-        if (e.Code() != SCC_E_CONNECTIONFAILURE) throw;
-        // Without the server the working copy still knows what it holds.
-        Warn(e.Message() + " The statuses show only what this folder knows.");
-        all = Statuses(false, false);
+        try {
+            all = Statuses(true, false);
+        } catch (const ESvnError& e) {
+            if (e.Code() != SCC_E_CONNECTIONFAILURE) throw;
+            // Without the server the working copy still knows what it holds.
+            Warn(e.Message() + " The statuses show only what this folder knows.");
+            all = Statuses(false, false);
+        }
+    } catch (...) {
+        look.join();
+        throw;
     }
-    for (SccLong i = 0; i < n; ++i) {
-        std::string rel;
-        switch (ResolveName(FFolder, names[i], rel)) {
+    look.join();
+    for (std::size_t i = 0; i < rel.size(); ++i) {
+        switch (check[i]) {
             case TNameCheck::Inside: {
-                auto it = all.find(Key(rel));
-                status[i] = it == all.end() ? UnreportedWord(all, rel) : StatusWord(it->second);
+                auto it = all.find(Key(rel[i]));
+                status[i] = it == all.end() ? UnreportedWord(all, rel[i], exists[i]) : StatusWord(it->second);
                 break;
             }
             case TNameCheck::Outside: status[i] = SCC_STATUS_NOTCONTROLLED; break;

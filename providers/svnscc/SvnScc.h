@@ -83,7 +83,9 @@ private:
     // relative name; records what it learned for the events.
     // all: every entry; else only those that are not plain (see UnreportedWord).
     std::unordered_map<std::string, TSvnStatus> Statuses(bool remote, bool all = true);
-    SccLong UnreportedWord(const std::unordered_map<std::string, TSvnStatus>& all, const std::string& rel) const;
+    // exists: whether the file is there (1, 0), or -1 to look.
+    SccLong UnreportedWord(const std::unordered_map<std::string, TSvnStatus>& all, const std::string& rel,
+                           int exists = -1) const;
     // An operation of this context changed the file: the next walk queues no event for it.
     void Touched(const std::string& key);
     SccLong StatusWord(const TSvnStatus& s) const;
