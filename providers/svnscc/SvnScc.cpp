@@ -391,6 +391,26 @@ SCCRTN TSvnSccContext::KeepModified(std::vector<std::string>& rel,
     return result;
 }
 
+SCCRTN TSvnSccContext::RefusedCommit(const ESvnError& e, const std::vector<std::string>& paths,
+                                     const std::string& outcome) {
+    if (e.Code() == SCC_E_NOTCHECKEDOUT) {
+        // The server refused a file another user holds: name each and who holds it.
+        SCCRTN result = SCC_OK;
+        try {
+            auto now = Statuses(true);
+            for (auto& p : paths) {
+                auto it = now.find(Key(Rel(p)));
+                if (it != now.end() && it->second.Repos && !SameText(it->second.Repos->Owner, FUser))
+                    result = Error(SCC_E_FILEOUTEXCLUSIVE, p + " is checked out by " + it->second.Repos->Owner + "; " +
+                                                               outcome + ".");
+            }
+        } catch (const ESvnError&) {
+        }
+        if (result != SCC_OK) return result;
+    }
+    return Error(e.Code(), e.Message() + " (" + outcome + ")");
+}
+
 SCCRTN TSvnSccContext::ReportConflicts() {
     SCCRTN result = SCC_OK;
     for (const TSvnNotice& n : FSession->Notices())
@@ -714,7 +734,7 @@ SCCRTN TSvnSccContext::Remove(SccLong n, const char** names, const char* comment
             FSession->Revert(paths);
         } catch (const ESvnError&) {
         }
-        return Error(e.Code(), e.Message());
+        return RefusedCommit(e, paths, "nothing was removed");
     }
     for (auto& p : paths) Touched(Key(Rel(p)));
     return result;
@@ -736,7 +756,7 @@ SCCRTN TSvnSccContext::Rename(const char* oldName, const char* newName) {
         long revision = FSession->Commit({from, to}, false);
         if (revision >= 0) Info("Renamed in revision " + std::to_string(revision) + ".");
     } catch (const ESvnError& e) {
-        return Error(e.Code(), e.Message() + " The rename stays in the working copy and goes with the next try.");
+        return RefusedCommit(e, {from}, "the rename stays in the working copy and goes with the next try");
     }
     Touched(Key(oldRel));
     Touched(Key(newRel));

@@ -97,6 +97,8 @@ private:
                         const char* what);
     // Reports conflicts the last call met (names and that the text was kept); -19 when any.
     SCCRTN ReportConflicts();
+    // The answer to a commit the server refused: files others hold are named with the holder.
+    SCCRTN RefusedCommit(const ESvnError& e, const std::vector<std::string>& paths, const std::string& outcome);
     std::string Rel(const std::string& abs) const;
     std::string ProjectUrl() const;
     // Runs a call of the session, turning its failure into a message and result.

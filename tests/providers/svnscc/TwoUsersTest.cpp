@@ -30,6 +30,22 @@ TEST_F(SvnSccTest, AnotherUsersCheckOutIsSeenAndRefusedWithNameAndComment) {
     EXPECT_EQ(Alice.Status(A("Unit1.pas")), Other);
 }
 
+TEST_F(SvnSccTest, AFileAnotherUserHoldsIsNotRemovedOrRenamed) {
+    SetUpTwoUsers();
+    ASSERT_EQ(Alice.Checkout({A("Unit1.pas")}, "mine"), SCC_OK) << MessageText();
+    Messages().clear();
+    EXPECT_EQ(Bob.Remove({B("Unit1.pas")}), SCC_E_FILEOUTEXCLUSIVE);
+    EXPECT_EQ(MessageText(), B("Unit1.pas") + " is checked out by alice; nothing was removed.\n");
+    EXPECT_EQ(Bob.Status(B("Unit1.pas")), Other);
+    EXPECT_TRUE(std::filesystem::exists(B("Unit1.pas")));
+
+    std::filesystem::rename(B("Unit1.pas"), B("Main.pas"));
+    Messages().clear();
+    EXPECT_EQ(SccRename(Bob.Ctx(), nullptr, B("Unit1.pas").c_str(), B("Main.pas").c_str()), SCC_E_FILEOUTEXCLUSIVE);
+    EXPECT_EQ(MessageText(), B("Unit1.pas") + " is checked out by alice; the rename stays in the working copy and "
+                                              "goes with the next try.\n");
+}
+
 TEST_F(SvnSccTest, AStolenOrBrokenLockIsReportedAsSuch) {
     SetUpTwoUsers();
     ASSERT_EQ(Alice.Checkout({A("Unit1.pas"), A("Unit1.dfm")}), SCC_OK) << MessageText();
