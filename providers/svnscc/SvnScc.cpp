@@ -756,7 +756,24 @@ SCCRTN TSvnSccContext::Rename(const char* oldName, const char* newName) {
         long revision = FSession->Commit({from, to}, false);
         if (revision >= 0) Info("Renamed in revision " + std::to_string(revision) + ".");
     } catch (const ESvnError& e) {
-        return RefusedCommit(e, {from}, "the rename stays in the working copy and goes with the next try");
+        // Back to where the call found it: the old name missing, the new one not controlled.
+        // Reverting a move also removes the moved file: its text is kept and put back.
+        const bool hadOld = fs::exists(from);
+        std::string text;
+        std::error_code ec;
+        const fs::perms perms = fs::status(to, ec).permissions();
+        if (ReadFileText(to, text)) {
+            try {
+                FSession->Revert({from, to});
+            } catch (const ESvnError&) {
+            }
+            if (!fs::exists(to)) {
+                std::ofstream(to, std::ios::binary) << text;
+                fs::permissions(to, perms, ec);
+            }
+            if (!hadOld && fs::exists(to)) fs::remove(from, ec);
+        }
+        return RefusedCommit(e, {from}, "it was not renamed");
     }
     Touched(Key(oldRel));
     Touched(Key(newRel));

@@ -104,7 +104,13 @@ TEST_F(SvnSccTest, TheServerStoppedInTheMiddleOfAGetFailsClearlyAndLeavesAUsable
     EXPECT_EQ(Bob.Status(bob[0]) & SCC_STATUS_CONTROLLED, SCC_STATUS_CONTROLLED);
     EXPECT_FALSE(MessageText(SCC_MSG_WARNING).empty());
 
+    // An add that cannot reach the server leaves the file as it was, not scheduled.
+    qbrtest::WriteFile(B("New.pas"), "bob's new unit\n");
+    EXPECT_EQ(Bob.Add({B("New.pas")}), SCC_E_CONNECTIONFAILURE);
+    EXPECT_EQ(qbrtest::ReadFile(B("New.pas")), "bob's new unit\n");
+
     Server->Start();
+    EXPECT_EQ(Bob.Status(B("New.pas")), SCC_STATUS_NOTCONTROLLED);
     ASSERT_EQ(Bob.Get(bob), SCC_OK) << MessageText();
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(qbrtest::ReadFile(bob[i]), std::string(20000, 'x') + " v2 " + names[i] + "\n") << names[i];

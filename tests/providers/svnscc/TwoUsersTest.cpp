@@ -42,8 +42,11 @@ TEST_F(SvnSccTest, AFileAnotherUserHoldsIsNotRemovedOrRenamed) {
     std::filesystem::rename(B("Unit1.pas"), B("Main.pas"));
     Messages().clear();
     EXPECT_EQ(SccRename(Bob.Ctx(), nullptr, B("Unit1.pas").c_str(), B("Main.pas").c_str()), SCC_E_FILEOUTEXCLUSIVE);
-    EXPECT_EQ(MessageText(), B("Unit1.pas") + " is checked out by alice; the rename stays in the working copy and "
-                                              "goes with the next try.\n");
+    EXPECT_EQ(MessageText(), B("Unit1.pas") + " is checked out by alice; it was not renamed.\n");
+    EXPECT_FALSE(std::filesystem::exists(B("Unit1.pas")));
+    EXPECT_EQ(qbrtest::ReadFile(B("Main.pas")), "unit Unit1;\ninterface\nimplementation\nend.\n");
+    EXPECT_EQ(Bob.Statuses({B("Main.pas"), B("Unit1.pas")}),
+              (std::vector<SccLong>{SCC_STATUS_NOTCONTROLLED, Other | SCC_STATUS_OUTOFDATE}));
 }
 
 TEST_F(SvnSccTest, AStolenOrBrokenLockIsReportedAsSuch) {
