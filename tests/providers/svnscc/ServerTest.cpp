@@ -10,6 +10,7 @@ namespace svntest {
 namespace {
 
 TEST_F(SvnSccTest, OpeningChecksOutCreatesOrRefuses) {
+    EXPECT_EQ(Alice.ProviderName(), "Quillbridge Subversion");
     EXPECT_EQ(Alice.Open("alice", FolderA(), Server->Url(), "Missing", SCC_OP_SILENTOPEN), SCC_E_UNKNOWNPROJECT);
     EXPECT_EQ(MessageText(), "The project " + Server->Url() + "/Missing is not in the repository.\n");
     EXPECT_FALSE(fs::exists(FolderA() + "/.svn"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sccapi/SccApi.h"
+#include "support/SccSession.h"
 #include "support/SvnServer.h"
 #include "support/TestSupport.h"
 
@@ -26,27 +27,10 @@ SccLong TextOut(const char* text, DWORD kind);
 // Called on every "cancelled yet?" question while set.
 extern std::function<void()> OnCancelQuestion;
 
-class TSession {
+class TSession : public qbrtest::TSccSession {
 public:
-    TSession();
-    ~TSession();
-    TSession(const TSession&) = delete;
-    TSession& operator=(const TSession&) = delete;
     SCCRTN Open(const std::string& user, const std::string& folder, const std::string& url,
                 const std::string& project = "Project1", SccLong flags = SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN);
-    void* Ctx() const { return FCtx; }
-    SCCRTN Get(const std::vector<std::string>& names, SccLong flags = 0);
-    SCCRTN Checkout(const std::vector<std::string>& names, const std::string& comment = "");
-    SCCRTN Checkin(const std::vector<std::string>& names, const std::string& comment = "", SccLong flags = 0);
-    SCCRTN Uncheckout(const std::vector<std::string>& names);
-    SCCRTN Add(const std::vector<std::string>& names, const std::string& comment = "", SccLong flags = 0);
-    SCCRTN Remove(const std::vector<std::string>& names, const std::string& comment = "");
-    SCCRTN Diff(const std::string& name, SccLong flags = 0);
-    SccLong Status(const std::string& name);
-    std::vector<SccLong> Statuses(const std::vector<std::string>& names);
-
-private:
-    void* FCtx = nullptr;
 };
 
 bool IsWritable(const std::string& path);
