@@ -18,25 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "sccapi/SccApi.h"
 #include "support/SvnServer.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Die;
+using bench::ExeDir;
+using bench::Median;
+using bench::Ms;
 
 namespace {
-
-[[noreturn]] void Die(const std::string& why) {
-    std::fprintf(stderr, "bench: %s\n", why.c_str());
-    std::exit(1);
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Runs the svn program as user bench (nothing saved) with its output discarded.
 std::string SvnConfig;
@@ -44,50 +37,9 @@ int Svn(std::vector<std::string> args, const std::string& dir, const std::string
     std::vector<std::string> argv = {"svn", "--non-interactive", "--no-auth-cache", "--config-dir", SvnConfig,
                                      "--username", user, "--password", user + "-pw"};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_t pid = fork();
-    if (pid < 0) Die("fork failed");
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        FILE* null = std::fopen("/dev/null", "w");
-        if (null) {
-            dup2(fileno(null), 1);
-            dup2(fileno(null), 2);
-        }
-        std::vector<char*> a;
-        for (auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-        a.push_back(nullptr);
-        execvp(a[0], a.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return bench::Run(argv, dir);
 }
 
-struct TScc {
-    void* Lib = nullptr;
-    decltype(&SccInitialize) Initialize;
-    decltype(&SccOpenProject) OpenProject;
-    decltype(&SccAdd) Add;
-    decltype(&SccCheckout) Checkout;
-    decltype(&SccUncheckout) Uncheckout;
-    decltype(&SccCheckin) Checkin;
-    decltype(&SccQueryInfo) QueryInfo;
-    decltype(&SccUninitialize) Uninitialize;
-    template <class T>
-    void Bind(T& fn, const char* name) {
-        fn = reinterpret_cast<T>(dlsym(Lib, name));
-        if (!fn) Die(std::string("missing ") + name);
-    }
-};
-
-std::string ExeDir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) Die("cannot find the program's folder");
-    buf[n] = 0;
-    return fs::path(buf).parent_path().string();
-}
 
 SccLong Quiet(const char*, DWORD) { return SCC_MSG_RTN_OK; }
 
@@ -99,18 +51,7 @@ int main(int argc, char** argv) {
     const int changed = std::min(files, argc > 3 ? std::atoi(argv[3]) : 1000);
     const int runs = std::max(1, argc > 4 ? std::atoi(argv[4]) : 3);
 
-    TScc scc;
-    std::string libPath = ExeDir() + "/libsvnscc.so";
-    scc.Lib = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!scc.Lib) Die(std::string("cannot load ") + libPath + ": " + dlerror());
-    scc.Bind(scc.Initialize, "SccInitialize");
-    scc.Bind(scc.OpenProject, "SccOpenProject");
-    scc.Bind(scc.Add, "SccAdd");
-    scc.Bind(scc.Checkout, "SccCheckout");
-    scc.Bind(scc.Uncheckout, "SccUncheckout");
-    scc.Bind(scc.Checkin, "SccCheckin");
-    scc.Bind(scc.QueryInfo, "SccQueryInfo");
-    scc.Bind(scc.Uninitialize, "SccUninitialize");
+    bench::TSccLibrary scc(ExeDir() + "/libsvnscc.so");
 
     const std::string base = (fs::temp_directory_path() / ("qbr-svnbench-" + std::to_string(getpid()))).string();
     const std::string mine = base + "/provider", theirs = base + "/svn";
