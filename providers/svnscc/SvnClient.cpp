@@ -15,6 +15,9 @@
 #include <svn_string.h>
 #include <svn_time.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -38,17 +41,37 @@ apr_pool_t* GlobalPool() {
     return pool;
 }
 
-// A scratch pool for one call, freed when the call returns.
+// A scratch pool for one call, freed when the call returns. Subversion resolves "." in some
+// calls (a commit does): while the process's current folder is one that was removed, the call
+// runs in "/" and the old one is current again afterwards.
 class TCallPool {
 public:
-    explicit TCallPool(apr_pool_t* parent) : FPool(svn_pool_create(parent)) {}
-    ~TCallPool() { svn_pool_destroy(FPool); }
+    explicit TCallPool(apr_pool_t* parent) : FPool(svn_pool_create(parent)) {
+        char buf[4096];
+        if (!::getcwd(buf, sizeof buf)) {
+            FOldFolder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (::chdir("/") != 0 && FOldFolder >= 0) {
+                ::close(FOldFolder);
+                FOldFolder = -1;
+            }
+        }
+    }
+    ~TCallPool() {
+        svn_pool_destroy(FPool);
+        if (FOldFolder >= 0) {
+            if (::fchdir(FOldFolder) != 0) {
+                // Nothing better to go back to: "/" stays current.
+            }
+            ::close(FOldFolder);
+        }
+    }
     TCallPool(const TCallPool&) = delete;
     TCallPool& operator=(const TCallPool&) = delete;
     operator apr_pool_t*() const { return FPool; }
 
 private:
     apr_pool_t* FPool;
+    int FOldFolder = -1;
 };
 
 const char* Dirent(const std::string& path, apr_pool_t* pool) { return svn_dirent_canonicalize(path.c_str(), pool); }

@@ -142,3 +142,24 @@ TEST_F(SvnSccTest, DiffAgainstTheCheckedInText) {
 
 }  // namespace
 }  // namespace svntest
+
+namespace svntest {
+namespace {
+
+// The IDE's current folder may be one that was removed meanwhile.
+TEST_F(SvnSccTest, ChecksInWhileTheCurrentFolderIsGone) {
+    SetUpTwoUsers();
+    const fs::path before = fs::current_path();
+    fs::create_directories(Work() + "/gone");
+    fs::current_path(Work() + "/gone");
+    fs::remove(Work() + "/gone");
+    ASSERT_EQ(Alice.Checkout({A("Unit1.pas")}), SCC_OK) << MessageText();
+    Edit(A("Unit1.pas"), "changed\n");
+    EXPECT_EQ(Alice.Checkin({A("Unit1.pas")}), SCC_OK) << MessageText();
+    fs::current_path(before);
+    EXPECT_EQ(Bob.Get({B("Unit1.pas")}), SCC_OK) << MessageText();
+    EXPECT_EQ(qbrtest::ReadFile(B("Unit1.pas")), "changed\n");
+}
+
+}  // namespace
+}  // namespace svntest
