@@ -48,7 +48,7 @@ std::string SampleCopy(const std::string& work, const std::string& sample) {
     return target;
 }
 
-// The password of the login user on the tests' Subversion servers.
+// The password of every user on the tests' Subversion servers: the one setting serves them all.
 constexpr const char* kSvnPassword = "quillbridge-test";
 
 std::string LoginUser() {
@@ -124,7 +124,7 @@ std::string IdeTest::InstallSvnScc(bool makeDefault) {
     if (!FSvnServer) {
         if (!HaveSubversionServer()) throw std::runtime_error("svnserve is missing: run scripts/setup");
         FSvnServer = std::make_unique<TSvnServer>(std::map<std::string, std::string>{
-            {LoginUser(), kSvnPassword}, {"alice", "alice-pw"}, {"bob", "bob-pw"}});
+            {LoginUser(), kSvnPassword}, {"alice", kSvnPassword}, {"bob", kSvnPassword}});
     }
     setenv("QBR_SVN_PASSWORD", kSvnPassword, 1);
     TSetupOptions options;

@@ -66,7 +66,7 @@ protected:
     // which lies in the prefix.
     std::string InstallLocalScc(bool makeDefault = true);
     // Starts a Subversion server for the test (svnserve on the loopback address; the login user,
-    // alice and bob may write, and the provider finds the login user's password in its setting)
+    // alice and bob may write, all with the one password the provider finds in its setting)
     // and registers libsvnscc.so as qbr-setup does, by default also as the default provider, which
     // qbr-setup itself never makes it. Answers the server's URL, the provider's aux path.
     std::string InstallSvnScc(bool makeDefault = true);
