@@ -95,8 +95,20 @@ TSvnServer::TSvnServer(std::map<std::string, std::string> users) {
     std::string passwd = "[users]\n";
     for (auto& [name, password] : users) passwd += name + " = " + password + "\n";
     WriteFile(FRepo + "/conf/passwd", passwd);
-    FPort = FreeLoopbackPort();
-    Start();
+    // Another test may take the free port before svnserve binds it: then try another.
+    for (int attempt = 1;; ++attempt) {
+        FPort = FreeLoopbackPort();
+        try {
+            Start();
+            return;
+        } catch (const std::runtime_error&) {
+            if (attempt == 5) {
+                std::error_code ec;
+                fs::remove_all(FRoot, ec);
+                throw;
+            }
+        }
+    }
 }
 
 TSvnServer::~TSvnServer() {
