@@ -119,6 +119,7 @@ TEST_F(NotifiersTest, AProjectGetsNoModuleNotifierAndAUnitWithAFormGetsBoth) {
 
 TEST_F(NotifiersTest, UnloadingLeavesEveryModuleAndTheIdeCallsNothingAfterwards) {
     StartOnControlledDemo();
+    GlobalConfig->Options()->SetSyncOnClose(true);
     Driver.OpenFile(Demo("Unit1.pas"));
     Driver.OpenFile(Demo("Unit2.pas"));
     const int ideNotifiers = Ide.IDENotifierCount();
@@ -231,6 +232,20 @@ TEST_F(NotifiersTest, ANewUnitIsOfferedAfterItsFirstSaveOnlyAndOpensTheAddDialog
     Driver.Type("x");
     Driver.Save(name);  // the second save asks nothing
     Person.Verify();
+}
+
+TEST_F(NotifiersTest, ANewUnitIsJudgedByItsOwnProjectNotTheCurrentOne) {
+    StartOnControlledDemo();
+    THostProject* demo = Driver.IDE().ActiveProject();
+    qbrtest::WriteFile(Demo("Other.dpr"), "program Other;\r\n\r\nbegin\r\nend.\r\n");
+    Driver.OpenProject(Demo("Other.dpr"));  // unbound, and now the current project
+    ASSERT_EQ(GlobalProjectManager->CurrentProject()->FileName(), Demo("Other.dpr"));
+    AnswerDialogs(commandstest::AcceptAll());
+    Driver.IDE().NewUnit(demo);
+    Person.ExpectMessageBox("Would you like to add " + Demo("Unit3.pas") + " to source control?", IDYES);
+    Driver.Save(Demo("Unit3.pas"));
+    Person.Verify();
+    EXPECT_TRUE(Alpha->FindFile(modeltest::DemoProject, Demo("Unit3.pas")));
 }
 
 TEST_F(NotifiersTest, ANewUnitOfAnUnboundProjectIsNotTracked) {
