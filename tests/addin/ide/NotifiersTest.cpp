@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "addin/commands/CommandsTestSupport.h"
+#include "addin/model/LocalRepositorySupport.h"
 #include "ide/QBRModuleNotifier.h"
 #include "ide/QBRNotifiers.h"
 #include "model/uQBRFormNotifier.h"
@@ -76,6 +77,24 @@ TEST_F(NotifiersTest, NoToTheFirstQuestionRenamesNothing) {
     Driver.SaveAs(Demo("Unit1.pas"), Demo("Main.pas"));
     Person.Verify();
     EXPECT_TRUE(Alpha->CallsOf("SccRename").empty());
+}
+
+class LocalRenameTest : public modeltest::LocalRepositoryTest {};
+
+TEST_F(LocalRenameTest, SaveAsRenamesTheUnitAndItsFormInTheRepositoryWithTheirHistory) {
+    commandstest::AssociateForms();
+    Added("Unit1.pas");
+    Added("Unit1.dfm");
+    Driver.OpenFile(Demo("Unit1.pas"));
+    Person.ExpectMessageBox("File *Would you like to rename Unit1.pas to Main.pas?", IDYES);
+    Person.ExpectMessageBox("Would you also like to rename associated modules (Unit1.dfm)?", IDYES);
+    Driver.SaveAs(Demo("Unit1.pas"), Demo("Main.pas"));
+    Person.Verify();
+    const std::set<std::string> files = RepositoryFiles();
+    EXPECT_TRUE(files.count("Main.pas") && files.count("Main.dfm"));
+    EXPECT_FALSE(files.count("Unit1.pas") || files.count("Unit1.dfm"));
+    EXPECT_FALSE(HistoryOf("Main.pas").empty());
+    EXPECT_TRUE(GlobalModuleManager->ItemForFile(Demo("Main.dfm"))->IsControlled());
 }
 
 struct TSilentSave {
