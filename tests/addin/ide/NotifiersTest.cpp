@@ -253,6 +253,17 @@ TEST_F(NotifiersTest, ANewUnitIsOfferedAfterItsFirstSaveOnlyAndOpensTheAddDialog
     Person.Verify();
 }
 
+TEST_F(NotifiersTest, ANewUnitFirstSavedUnderAControlledNameAsksNothing) {
+    StartOnControlledDemo();
+    Alpha->AddControlledFile(modeltest::DemoProject, Demo("Unit9.pas"), "unit Unit9;\r\n");
+    DeleteFile(Demo("Unit9.pas"));  // controlled, not yet got
+    Driver.NewUnit();
+    const int tracked = GlobalNotifiersManager->Count();
+    Driver.SaveAs(Demo("Unit3.pas"), Demo("Unit9.pas"));
+    Person.Verify();
+    EXPECT_EQ(GlobalNotifiersManager->Count(), tracked - 1);  // the tracker left, the module notifier stays
+}
+
 TEST_F(NotifiersTest, ANewUnitIsJudgedByItsOwnProjectNotTheCurrentOne) {
     StartOnControlledDemo();
     THostProject* demo = Driver.IDE().ActiveProject();
