@@ -5,6 +5,7 @@
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRProjectsImpl.h"
 #include "model/QBRTypes.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -17,6 +18,23 @@ TComPtr<IQBRProject> OwnProject(IOTAModule* module) {
         if (TComPtr<IOTAModule> owner = TIDEHelper::GetModuleOwner(module, i))
             if (TComPtr<IQBRProject> project = FindKnownProject(owner->GetFileName())) return project;
     return GlobalProjectManager ? GlobalProjectManager->CurrentProject() : nullptr;
+}
+
+// The item of a file the IDE has just taken out of a project, which no longer names it as an
+// owner: the first connected project of the group whose folder holds the file gives its context,
+// so that the current project (perhaps another one) does not.
+TComPtr<IQBRItem> RemovedItem(const std::string& fileName) {
+    TComPtr<IOTAProjectGroup> group = TIDEHelper::GetProjectGroup();
+    const int count = group ? group->GetProjectCount() : 0;
+    for (int i = 0; i < count && GlobalItemsManager; ++i) {
+        TComPtr<IOTAProject> ideProject = group->GetProject(i);
+        if (!ideProject) continue;
+        const std::string folder = ExtractFilePath(ideProject->GetFileName());
+        if (!SameText(fileName.substr(0, folder.size()), folder)) continue;
+        TComPtr<IQBRProject> project = FindKnownProject(ideProject->GetFileName());
+        if (project && project->IsConnected()) return GlobalItemsManager->FindOrCreateItem(fileName, project.Get());
+    }
+    return GlobalModuleManager->ItemForFile(fileName);
 }
 
 }  // namespace
@@ -42,7 +60,7 @@ void TQBRAddRemoveNotifier::FileAdded(const std::string& fileName) {
 
 void TQBRAddRemoveNotifier::FileRemoved(const std::string& fileName) {
     if (!GlobalProjectManager || !GlobalProjectManager->CurrentProject() || !GlobalModuleManager) return;
-    TComPtr<IQBRItem> item = GlobalModuleManager->ItemForFile(fileName);
+    TComPtr<IQBRItem> item = RemovedItem(fileName);
     if (!item || !item->IsControlled()) return;
     if (ShowMessageBoxFmt("Would you like to remove %s from source control?", {item->FileName()}, QuestionFlags, 0) !=
         IDYES)

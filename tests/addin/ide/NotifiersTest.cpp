@@ -278,6 +278,21 @@ TEST_F(NotifiersTest, ANewUnitIsJudgedByItsOwnProjectNotTheCurrentOne) {
     EXPECT_TRUE(Alpha->FindFile(modeltest::DemoProject, Demo("Unit3.pas")));
 }
 
+TEST_F(NotifiersTest, AFileRemovedFromAProjectThatIsNotTheCurrentOneIsOfferedForRemoval) {
+    StartOnControlledDemo();
+    THostProject* demo = Driver.IDE().ActiveProject();
+    qbrtest::WriteFile(Demo("Other.dpr"), "program Other;\r\n\r\nbegin\r\nend.\r\n");
+    Driver.OpenProject(Demo("Other.dpr"));  // unbound, and now the current project
+    AnswerDialogs(commandstest::AcceptAll());
+    Person.ExpectMessageBox("Would you like to remove " + Demo("Unit2.pas") + " from source control?", IDYES);
+    Driver.IDE().RemoveFromProject(demo, Demo("Unit2.pas"));
+    Person.Verify();
+    ASSERT_EQ(Dialogs.size(), 1u);
+    ASSERT_FALSE(Dialogs[0].Listed.empty());
+    EXPECT_EQ(Dialogs[0].Listed[0], Demo("Unit2.pas"));
+    EXPECT_FALSE(Alpha->CallsOf("SccRemove").empty());
+}
+
 TEST_F(NotifiersTest, ANewUnitOfAnUnboundProjectIsNotTracked) {
     Providers.Install("Alpha", true);
     StartAddIn();
