@@ -1,8 +1,13 @@
 #include "lifecycle/QBRManager.h"
 
+#include <utility>
+
+#include "commands/QBRCommandHooks.h"
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRDelayedDispatcherImpl.h"
+#include "ide/QBRLockMenuImpl.h"
 #include "ide/QBRMenuManagerImpl.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
@@ -49,6 +54,17 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
+        {"delayed dispatcher",
+         [](TQBRManager&) {
+             GlobalDelayedDispatcher = new TQBRDelayedDispatcher();
+             PostRefreshHook = PostDelayedRefresh;
+         },
+         [](TQBRManager&) {
+             PostRefreshHook = nullptr;
+             delete std::exchange(GlobalDelayedDispatcher, nullptr);
+         }},
+        {"lock menu", [](TQBRManager&) { GlobalLockMenu = NewLockMenu(); },
+         [](TQBRManager&) { GlobalLockMenu = nullptr; }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
