@@ -7,6 +7,7 @@
 #include "ide/IDEHelpers.h"
 #include "ide/QBRLockMenuImpl.h"
 #include "scc/SCC.h"
+#include "scc/SccContext.h"
 #include "ui/AppBuilder.h"
 #include "win/Windows.h"
 
@@ -50,6 +51,27 @@ TEST_F(DelayedDispatcherTest, ARefreshArrivingDuringAnOperationWaitsForItsEnd) {
     Driver.RunMessageLoop();
     EXPECT_EQ(Refreshes, 1);
     EXPECT_FALSE(GlobalDelayedDispatcher->HoldsBack());
+}
+
+TEST_F(DelayedDispatcherTest, NothingIsRefreshedFromInsideAProviderCall) {
+    // The provider runs the message loop while it works, as a real one does for its dialogs.
+    int duringCall = -1;
+    TSccTextOutHook previous = SccTextOutHook;
+    SccTextOutHook = [&](const std::string&, DWORD) {
+        GlobalDelayedDispatcher->PostRefresh();
+        Driver.RunMessageLoop();
+        duringCall = Refreshes;
+        return false;
+    };
+    TestSccStep talk;
+    talk.RunDefault = true;
+    talk.Messages = {{SCC_MSG_INFO, "Getting"}};
+    Alpha->Queue("SccGet", talk);
+    ItemOf("Unit1.pas")->Get(nullptr);
+    SccTextOutHook = previous;
+    EXPECT_EQ(duringCall, 0);
+    Driver.RunMessageLoop();
+    EXPECT_EQ(Refreshes, 1);
 }
 
 TEST_F(DelayedDispatcherTest, ComingBackToTheIdeRereadsEveryStatusWhenTheOptionSaysSo) {
