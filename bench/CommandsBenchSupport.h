@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "addin/model/ModelTestSupport.h"
+#include "scc/SCC.h"
+#include "scc/SccContext.h"
 
 namespace benchsupport {
 
@@ -51,6 +54,21 @@ public:
               const std::string& aux) {
         qbrtest::WriteFile(folder + "/Qbr.SCC", "[Big.dpr]\nSCC_Provider=" + provider +
                                                     "\nSCC_Project_Name=" + project + "\nSCC_Aux_Path=" + aux + "\n");
+    }
+    // A new project "$/Big" of the local repository with the files added, as the add-project
+    // command makes it, and the folder bound to it.
+    void BindToLocalRepository(const std::string& folder, const std::vector<std::string>& names) {
+        const std::string repository = InstallLocalScc();
+        const std::string providerName = "Quillbridge Local Repository";
+        {
+            TSccProvider lib(TQBRProvidersConfig().GetProviderDllPath(providerName));
+            TSccContext context(&lib, nullptr);
+            std::string user;
+            if (!context.OpenProject(user, "$/Big", repository, folder, "", true))
+                throw std::runtime_error("no project");
+            context.AddFiles(names, "first", false, nullptr);
+        }
+        Bind(folder, providerName, "$/Big", repository);
     }
 };
 

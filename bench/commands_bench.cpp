@@ -58,23 +58,12 @@ public:
     void CheckIn(int files, int changed, int runs) {
         const std::string folder = Work() + "/checkin";
         const std::string dpr = WriteProject(folder, files);
-        const std::string repository = InstallLocalScc();
-        const std::string providerName = "Quillbridge Local Repository";
-        const std::string library = TQBRProvidersConfig().GetProviderDllPath(providerName);
         std::vector<std::string> names;
         for (int i = 0; i < files; ++i) names.push_back(folder + "/" + UnitName(i) + ".pas");
         std::vector<std::string> changedNames(names.begin(), names.begin() + changed);
-        {
-            // The project is created and its files added as the add-project command does.
-            TSccProvider lib(library);
-            TSccContext context(&lib, nullptr);
-            std::string user;
-            if (!context.OpenProject(user, "$/Big", repository, folder, "", true))
-                throw std::runtime_error("no project");
-            context.AddFiles(names, "first", false, nullptr);
-            context.AddFiles({dpr}, "first", false, nullptr);
-        }
-        Bind(folder, providerName, "$/Big", repository);
+        std::vector<std::string> added = names;
+        added.push_back(dpr);
+        BindToLocalRepository(folder, added);
         StartAddIn();
         Driver.OpenProject(dpr);
         TComPtr<IQBRProject> project = GlobalProjectManager->ProjectByFileName(dpr);

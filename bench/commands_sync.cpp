@@ -10,7 +10,6 @@
 
 #include "CommandsBenchSupport.h"
 #include "commands/QBRFileListBuilderFactory.h"
-#include "scc/SCC.h"
 #include "scc/SccContext.h"
 
 using namespace benchsupport;
@@ -26,20 +25,9 @@ public:
     void Synchronize(int files, int runs) {
         const std::string folder = Work() + "/sync";
         const std::string dpr = WriteProject(folder, files);
-        const std::string repository = InstallLocalScc();
-        const std::string providerName = "Quillbridge Local Repository";
-        const std::string library = TQBRProvidersConfig().GetProviderDllPath(providerName);
         std::vector<std::string> names{dpr};
         for (int i = 0; i < files; ++i) names.push_back(folder + "/" + UnitName(i) + ".pas");
-        {
-            TSccProvider lib(library);
-            TSccContext context(&lib, nullptr);
-            std::string user;
-            if (!context.OpenProject(user, "$/Big", repository, folder, "", true))
-                throw std::runtime_error("no project");
-            context.AddFiles(names, "first", false, nullptr);
-        }
-        Bind(folder, providerName, "$/Big", repository);
+        BindToLocalRepository(folder, names);
         const std::string git = "git -c user.name=bench -c user.email=bench@example.com";
         if (Shell(folder, git + " init -q && " + git + " add -A && " + git + " commit -qm first") != 0)
             throw std::runtime_error("git failed");
@@ -48,7 +36,8 @@ public:
         TComPtr<IQBRProject> project = GlobalProjectManager->ProjectByFileName(dpr);
         if (!project || !project->IsConnected()) throw std::runtime_error("the project is not bound");
 
-        std::vector<double> addin, gitStatus;
+        TSccContext& context = *project.As<IQBRProjectImpl>()->Context();
+        std::vector<double> addin, gitStatus, query;
         size_t listed = 0;
         for (int r = 0; r < runs; ++r) {
             for (int step = 0; step < 2; ++step) {
@@ -68,10 +57,17 @@ public:
                 }
             }
         }
+        for (int r = 0; r < runs; ++r) {
+            auto start = Clock::now();
+            TIntegerArray statuses;
+            context.QueryInfoFiles(names, statuses);
+            query.push_back(Ms(Clock::now() - start));
+        }
         const double a = Median(addin), g = Median(gitStatus);
         std::printf("synchronize list of a clean project of %d files (%zu listed): add-in %.1f ms, git status %.1f ms, "
                     "ratio %.2f (median of %d)\n",
                     files + 1, listed, a, g, a / g, runs);
+        std::printf("  of which could be the provider's one SccQueryInfo of every file: %.1f ms\n", Median(query));
         project = nullptr;
     }
 };
