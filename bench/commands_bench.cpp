@@ -5,62 +5,23 @@
 // Usage: bench-commands_bench [files=10000] [changed=1000] [runs=5] [project=changed]
 // (project: the files of the check-in project, of which the first changed ones are changed)
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "CommandsBenchSupport.h"
 #include "addin/commands/CommandsTestSupport.h"
 #include "commands/QBRFileListBuilderFactory.h"
 #include "scc/SCC.h"
 #include "scc/SccContext.h"
 
-using Clock = std::chrono::steady_clock;
+using namespace benchsupport;
 
 namespace {
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The process's processor time in ms: steadier than the clock on a shared machine.
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::string UnitName(int i) { return "U" + std::to_string(i); }
-
-class TBench : public modeltest::ModelTest {
+class TBench : public TBenchIde {
 public:
-    TBench() : ModelTest(qbrtest::TIdeTestOptions{.Sample = ""}) {}
-    void TestBody() override {}
-
-    // A program whose uses clause names every unit; the units themselves are one line each.
-    std::string WriteProject(const std::string& folder, int files) {
-        std::string dpr = "program Big;\r\n\r\nuses\r\n";
-        for (int i = 0; i < files; ++i) {
-            const std::string unit = UnitName(i);
-            dpr += "  " + unit + " in '" + unit + ".pas'" + (i + 1 < files ? ",\r\n" : ";\r\n");
-            qbrtest::WriteFile(folder + "/" + unit + ".pas",
-                               "unit " + unit + ";\r\ninterface\r\nimplementation\r\nend.\r\n");
-        }
-        dpr += "\r\nbegin\r\nend.\r\n";
-        qbrtest::WriteFile(folder + "/Big.dpr", dpr);
-        return folder + "/Big.dpr";
-    }
-    void Bind(const std::string& folder, const std::string& provider, const std::string& project,
-              const std::string& aux) {
-        qbrtest::WriteFile(folder + "/Qbr.SCC", "[Big.dpr]\nSCC_Provider=" + provider +
-                                                    "\nSCC_Project_Name=" + project + "\nSCC_Aux_Path=" + aux + "\n");
-    }
-
     // The status of every file asked in one provider call, and how long the build takes.
     void StatusOfAWholeList(int files, int runs) {
         const std::string folder = Work() + "/status";
@@ -97,23 +58,12 @@ public:
     void CheckIn(int files, int changed, int runs) {
         const std::string folder = Work() + "/checkin";
         const std::string dpr = WriteProject(folder, files);
-        const std::string repository = InstallLocalScc();
-        const std::string providerName = "Quillbridge Local Repository";
-        const std::string library = TQBRProvidersConfig().GetProviderDllPath(providerName);
         std::vector<std::string> names;
         for (int i = 0; i < files; ++i) names.push_back(folder + "/" + UnitName(i) + ".pas");
         std::vector<std::string> changedNames(names.begin(), names.begin() + changed);
-        {
-            // The project is created and its files added as the add-project command does.
-            TSccProvider lib(library);
-            TSccContext context(&lib, nullptr);
-            std::string user;
-            if (!context.OpenProject(user, "$/Big", repository, folder, "", true))
-                throw std::runtime_error("no project");
-            context.AddFiles(names, "first", false, nullptr);
-            context.AddFiles({dpr}, "first", false, nullptr);
-        }
-        Bind(folder, providerName, "$/Big", repository);
+        std::vector<std::string> added = names;
+        added.push_back(dpr);
+        BindToLocalRepository(folder, added);
         StartAddIn();
         Driver.OpenProject(dpr);
         TComPtr<IQBRProject> project = GlobalProjectManager->ProjectByFileName(dpr);

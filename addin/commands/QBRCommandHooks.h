@@ -21,6 +21,8 @@ public:
     // Ticks the item and its associated entries and brings it into view.
     virtual void SelectItem(IQBRItem* item) = 0;
     virtual void CheckAll(bool value) = 0;
+    // Ticks the entries that start ticked when the caller asked for every entry.
+    virtual void CheckProposed() { CheckAll(true); }
     // Modal; OK runs the executor on the ticked entries.
     virtual int ShowModal() = 0;
 };
@@ -29,6 +31,9 @@ using TFileListDialogFactory = std::function<std::unique_ptr<TQBRFileListDialog>
 // empty: no dialog can be shown.
 extern TFileListDialogFactory FileListDialogFactory;
 std::unique_ptr<TQBRFileListDialog> NewItemListDialog(IQBRProject* project);
+// The synchronisation dialog (by default the add-in's); empty: no dialog can be shown.
+extern TFileListDialogFactory SyncListDialogFactory;
+std::unique_ptr<TQBRFileListDialog> NewSyncListDialog(IQBRProject* project);
 
 // The window that shows the provider's progress texts during one execution.
 class TQBRProgressWindow {
@@ -47,3 +52,6 @@ extern std::function<void()> SuspendEditorStatusHook;
 extern std::function<void()> PostRefreshHook;
 void SuspendEditorStatus();
 void PostRefresh();
+
+// Whether a file command's operation is under way (its scope object lives).
+bool FileOperationRunning();

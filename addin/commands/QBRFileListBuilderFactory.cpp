@@ -1,6 +1,7 @@
 #include "commands/QBRFileListBuilderFactory.h"
 
 #include "commands/QBRFileListBuilderImpl.h"
+#include "commands/QBRSynchronize.h"
 
 TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateAllFilesBuilder() {
     return MakeInterfaced<TQBRAllFilesListBuilder>();
@@ -16,4 +17,12 @@ TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateAddFilesBuilder() {
 
 TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateSingleFileBuilder() {
     return MakeInterfaced<TQBRSingleFileListBuilder>();
+}
+
+TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateSynchronizeBuilder() {
+    return MakeInterfaced<TQBRSynchFileListBuilder>();
+}
+
+TComPtr<IQBRListBuilder> TQBRFileListBuilderFactory::CreateSyncOpenBuilder() {
+    return MakeInterfaced<TQBRSyncOpenListBuilder>();
 }

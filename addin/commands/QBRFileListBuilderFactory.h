@@ -14,4 +14,8 @@ public:
     static TComPtr<IQBRListBuilder> CreateAddFilesBuilder();
     // One item and its associated files.
     static TComPtr<IQBRListBuilder> CreateSingleFileBuilder();
+    // The files to add, get and check in to bring the project into step.
+    static TComPtr<IQBRListBuilder> CreateSynchronizeBuilder();
+    // The files to get after the project was opened.
+    static TComPtr<IQBRListBuilder> CreateSyncOpenBuilder();
 };

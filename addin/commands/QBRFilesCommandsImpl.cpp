@@ -5,8 +5,10 @@
 #include "commands/QBRCommandHooks.h"
 #include "commands/QBRExecuteImpl.h"
 #include "commands/QBRFileListBuilderFactory.h"
+#include "commands/QBRSynchronize.h"
 #include "dialogs/uFrmExecuteProgress.h"
 #include "dialogs/uFrmItemListView.h"
+#include "dialogs/uFrmItemListViewSync.h"
 #include "ide/IDEHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
@@ -16,9 +18,10 @@
 namespace {
 
 // The item list dialog of the add-in as the commands drive it.
-class TItemListViewDialog : public TQBRFileListDialog {
+template <class Form>
+class TItemListViewDialogOf : public TQBRFileListDialog {
 public:
-    explicit TItemListViewDialog(std::unique_ptr<TFrmItemListView> form) : FForm(std::move(form)) {}
+    explicit TItemListViewDialogOf(std::unique_ptr<Form> form) : FForm(std::move(form)) {}
     void SetCaption(const std::string& caption) override { FForm->SetCaption(caption); }
     bool ShowWhenEmpty() override { return FForm->ShowWhenEmpty(); }
     void Setup(TQBRItemList& list, IQBRExecute* execute) override { FForm->Setup(list, execute); }
@@ -26,8 +29,15 @@ public:
     void CheckAll(bool value) override { FForm->CheckAll(value); }
     int ShowModal() override { return FForm->ShowModal(); }
 
-private:
-    std::unique_ptr<TFrmItemListView> FForm;
+protected:
+    std::unique_ptr<Form> FForm;
+};
+using TItemListViewDialog = TItemListViewDialogOf<TFrmItemListView>;
+
+class TSyncListDialog : public TItemListViewDialogOf<TFrmItemListViewSync> {
+public:
+    using TItemListViewDialogOf::TItemListViewDialogOf;
+    void CheckProposed() override { FForm->CheckProposed(); }
 };
 
 class TExecuteProgressWindow : public TQBRProgressWindow {
@@ -45,11 +55,16 @@ std::unique_ptr<TQBRFileListDialog> NewItemListDialog(IQBRProject* project) {
     return std::make_unique<TItemListViewDialog>(TFrmItemListView::New(project));
 }
 
+std::unique_ptr<TQBRFileListDialog> NewSyncListDialog(IQBRProject* project) {
+    return std::make_unique<TSyncListDialog>(TFrmItemListViewSync::New(project));
+}
+
 std::unique_ptr<TQBRProgressWindow> NewProgressWindow(TSccContext& context) {
     return std::make_unique<TExecuteProgressWindow>(TFrmExecuteProgress::New(&context));
 }
 
 TFileListDialogFactory FileListDialogFactory = NewItemListDialog;
+TFileListDialogFactory SyncListDialogFactory = NewSyncListDialog;
 TProgressWindowFactory ProgressWindowFactory = NewProgressWindow;
 std::function<void()> SuspendEditorStatusHook;
 std::function<void()> PostRefreshHook;
@@ -61,6 +76,12 @@ void SuspendEditorStatus() {
 void PostRefresh() {
     if (PostRefreshHook) PostRefreshHook();
 }
+
+namespace {
+int RunningOperations = 0;
+}
+
+bool FileOperationRunning() { return RunningOperations > 0; }
 
 namespace {
 
@@ -81,8 +102,9 @@ TComPtr<IQBRCommandExecute> NewExecutor(IQBRProject* project, int command) {
     return execute;
 }
 
-std::unique_ptr<TQBRFileListDialog> NewDialog(IQBRProject* project, const std::string& caption) {
-    std::unique_ptr<TQBRFileListDialog> dialog = FileListDialogFactory ? FileListDialogFactory(project) : nullptr;
+std::unique_ptr<TQBRFileListDialog> NewDialog(IQBRProject* project, const std::string& caption,
+                                              const TFileListDialogFactory& factory = FileListDialogFactory) {
+    std::unique_ptr<TQBRFileListDialog> dialog = factory ? factory(project) : nullptr;
     if (!dialog) throw EKDLException("The file list cannot be shown");
     dialog->SetCaption(caption);
     return dialog;
@@ -116,6 +138,7 @@ TComPtr<IQBRProject> ItemProject(IQBRItem* item) {
 // The scope of one operation
 
 TCommandInitializer::TCommandInitializer(TQBRFilesCommandsImpl* commands) : FCommands(commands) {
+    ++RunningOperations;
     SuspendEditorStatus();
     FFileName = TIDEHelper::GetCurrentFileName();
     if (TComPtr<IOTAFormEditor> form = CurrentFormEditor(); form && form->GetSelCount() > 0)
@@ -124,7 +147,10 @@ TCommandInitializer::TCommandInitializer(TQBRFilesCommandsImpl* commands) : FCom
     if (!FCommands->FItem && GlobalModuleManager) FCommands->FItem = GlobalModuleManager->CurrentModuleItem();
 }
 
-TCommandInitializer::~TCommandInitializer() { Restore(); }
+TCommandInitializer::~TCommandInitializer() {
+    Restore();
+    --RunningOperations;
+}
 
 void TCommandInitializer::Restore() noexcept {
     try {
@@ -164,16 +190,17 @@ void TQBRFilesCommandsImpl::SetItem(IQBRItem* item) {
     FCheckMode = CheckModeItem;
 }
 
-void TQBRFilesCommandsImpl::ShowList(IQBRListBuilder* builder, IQBRExecute* execute, const std::string& caption) {
+void TQBRFilesCommandsImpl::ShowList(IQBRListBuilder* builder, IQBRExecute* execute, const std::string& caption,
+                                     const TFileListDialogFactory& factory) {
     const int checkMode = FCheckMode;
     TComPtr<IQBRItem> item = FItem;
     TQBRItemList list;
     builder->BuildList(list);
-    std::unique_ptr<TQBRFileListDialog> dialog = NewDialog(FProject.Get(), caption);
+    std::unique_ptr<TQBRFileListDialog> dialog = NewDialog(FProject.Get(), caption, factory);
     if (list.Count() == 0 && !dialog->ShowWhenEmpty()) return;
     dialog->Setup(list, execute);
     if (checkMode == CheckModeItem && item) dialog->SelectItem(item.Get());
-    if (checkMode == CheckModeAll) dialog->CheckAll(true);
+    if (checkMode == CheckModeAll) dialog->CheckProposed();
     dialog->ShowModal();
 }
 
@@ -222,23 +249,35 @@ void TQBRFilesCommandsImpl::CheckInModifiedFiles() { RunDiffCommand(SCC_COMMAND_
 
 void TQBRFilesCommandsImpl::SynchronizeFiles() {
     TOperation operation = BeginOperation();
+    if (!FProject) return;
+    TComPtr<IQBRListBuilder> builder = TQBRFileListBuilderFactory::CreateSynchronizeBuilder();
+    builder->SetProject(FProject.Get());
+    TComPtr<IQBRExecute> execute = MakeInterfaced<TQBRSyncExecute>();
+    execute->SetProject(FProject.Get());
+    FCheckMode = CheckModeAll;
+    ShowList(builder.Get(), execute.Get(), "Synchronize files", SyncListDialogFactory);
+}
+
+void TQBRFilesCommandsImpl::ShowAllTicked(IQBRListBuilder* builder, int command) {
+    Configure(builder, FProject.Get(), command);
+    TQBRItemList list;
+    builder->BuildList(list);
+    if (list.Count() == 0) return;
+    TComPtr<IQBRCommandExecute> execute = NewExecutor(FProject.Get(), command);
+    std::unique_ptr<TQBRFileListDialog> dialog = NewDialog(FProject.Get(), FileCommandCaption(command));
+    dialog->Setup(list, execute.Get());
+    dialog->CheckAll(true);
+    dialog->ShowModal();
 }
 
 void TQBRFilesCommandsImpl::GetFilesOnOpen() {
     TOperation operation = BeginOperation();
+    if (!FProject) return;
+    ShowAllTicked(TQBRFileListBuilderFactory::CreateSyncOpenBuilder().Get(), SCC_COMMAND_GET);
 }
 
 void TQBRFilesCommandsImpl::CheckInFilesOnClose() {
     TOperation operation = BeginOperation();
     if (!FProject) return;
-    TComPtr<IQBRListBuilder> builder = TQBRFileListBuilderFactory::CreateAllFilesBuilder();
-    Configure(builder.Get(), FProject.Get(), SCC_COMMAND_CHECKIN);
-    TQBRItemList list;
-    builder->BuildList(list);
-    if (list.Count() == 0) return;
-    TComPtr<IQBRCommandExecute> execute = NewExecutor(FProject.Get(), SCC_COMMAND_CHECKIN);
-    std::unique_ptr<TQBRFileListDialog> dialog = NewDialog(FProject.Get(), FileCommandCaption(SCC_COMMAND_CHECKIN));
-    dialog->Setup(list, execute.Get());
-    dialog->CheckAll(true);
-    dialog->ShowModal();
+    ShowAllTicked(TQBRFileListBuilderFactory::CreateAllFilesBuilder().Get(), SCC_COMMAND_CHECKIN);
 }

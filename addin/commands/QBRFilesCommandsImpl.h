@@ -4,6 +4,7 @@
 // wraps the whole operation so that the IDE's current file and designer selection come back.
 #include <string>
 
+#include "commands/QBRCommandHooks.h"
 #include "model/QBRTypes.h"
 
 class TQBRFilesCommandsImpl;
@@ -39,7 +40,6 @@ public:
     void ExecuteCommand(int kind, bool singleFile, bool showDialog) override;
     void GetUpdatedFiles() override;
     void CheckInModifiedFiles() override;
-    // Come with synchronisation; until then they do nothing.
     void SynchronizeFiles() override;
     void GetFilesOnOpen() override;
     void CheckInFilesOnClose() override;
@@ -58,7 +58,11 @@ private:
     TOperation BeginOperation();
     // Builds the list and shows it for the executor; nothing when the dialog declines an empty
     // list.
-    void ShowList(IQBRListBuilder* builder, IQBRExecute* execute, const std::string& caption);
+    void ShowList(IQBRListBuilder* builder, IQBRExecute* execute, const std::string& caption,
+                  const TFileListDialogFactory& factory = FileListDialogFactory);
+    // The builder's list for the command in its dialog with every entry ticked; nothing for an
+    // empty list.
+    void ShowAllTicked(IQBRListBuilder* builder, int command);
     void RunDiffCommand(int command);
 
     int FCheckMode = 0;

@@ -1,10 +1,15 @@
 #include "lifecycle/QBRManager.h"
 
+#include <utility>
+
+#include "commands/QBRCommandHooks.h"
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRAddRemoveNotifier.h"
+#include "ide/QBRDelayedDispatcherImpl.h"
 #include "ide/QBRIDENotifier.h"
+#include "ide/QBRLockMenuImpl.h"
 #include "ide/QBRMenuManagerImpl.h"
 #include "ide/QBRNotifiers.h"
 #include "lifecycle/KDLSysUtils.h"
@@ -60,6 +65,19 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
          [](TQBRManager&) { delete std::exchange(GlobalNotifiersManager, nullptr); }},
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
+        {"delayed dispatcher",
+         [](TQBRManager&) {
+             GlobalDelayedDispatcher = new TQBRDelayedDispatcher();
+             PostRefreshHook = PostDelayedRefresh;
+             PostCheckOutPromptHook = [](const std::string& fileName) {
+                 if (GlobalDelayedDispatcher != nullptr) GlobalDelayedDispatcher->PostCheckOutPrompt(fileName);
+             };
+         },
+         [](TQBRManager&) {
+             PostCheckOutPromptHook = nullptr;
+             PostRefreshHook = nullptr;
+             delete std::exchange(GlobalDelayedDispatcher, nullptr);
+         }},
         {"IDE notifier", [](TQBRManager&) { IDENotifier = MakeInterfaced<TQBRIDENotifier>(); },
          [](TQBRManager&) {
              // The form notifiers it attached would outlive the library in the IDE's modules.
@@ -77,6 +95,8 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
          [](TQBRManager&) {
              if (ToolServices != nullptr) ToolServices->RemoveNotifier(AddRemoveNotifier);
          }},
+        {"lock menu", [](TQBRManager&) { GlobalLockMenu = NewLockMenu(); },
+         [](TQBRManager&) { GlobalLockMenu = nullptr; }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }

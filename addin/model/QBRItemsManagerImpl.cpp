@@ -2,6 +2,7 @@
 
 #include "config/QBRConfig.h"
 #include "ide/IDEHelpers.h"
+#include "ide/QBRDelayedDispatcherImpl.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRProjectsImpl.h"
 #include "rtl/SysUtils.h"
@@ -77,7 +78,8 @@ bool IsItemEligible(IQBRItem* item, int command) { return IsCommandEligible(item
 
 int SyncCommandFor(IQBRItem* item) {
     if (!item->IsControlled()) return SCC_COMMAND_ADD;
-    if (item->StatusClass() == scCheckedOut) return SCC_COMMAND_CHECKIN;
+    // A checked-out file gone from disk has nothing to check in: it can only be got back.
+    if (item->StatusClass() == scCheckedOut && FileExists(item->FileName())) return SCC_COMMAND_CHECKIN;
     return SCC_COMMAND_GET;
 }
 
@@ -317,6 +319,7 @@ void TQBRItemsManagerImpl::RefreshProjectItems(IQBRProject* project) {
 
 void TQBRItemsManagerImpl::RefreshAll() {
     ForEachItem([](TQBRItemImpl& item) { item.InvalidateStatus(); });
+    PostDelayedRefresh();
 }
 
 void TQBRItemsManagerImpl::ContextClosed(TSccContext* context) {

@@ -23,7 +23,8 @@ bool IsStatusEligible(SccLong status, int command);
 bool IsItemEligible(IQBRItem* item, int command);
 // Asks the statuses of all the list's items in one call of context and caches them in the items.
 void QueryListStatuses(const TQBRItemList& list, TSccContext& context);
-// Add for a file not controlled, Check In for one checked out by the user, Get otherwise.
+// The synchronisation's action: Add for a file not controlled, Check In for one checked out by
+// the user and still on disk, Get otherwise.
 int SyncCommandFor(IQBRItem* item);
 
 class TQBRItemImpl : public TInterfaced<IQBRItem, IQBRItemImpl> {

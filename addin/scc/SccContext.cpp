@@ -8,6 +8,7 @@
 #include "win/Windows.h"
 
 TSccTextOutHook SccTextOutHook;
+std::function<void()> SccCallsEndedHook;
 TSccMessageHook SccMessageHook;
 
 namespace {
@@ -25,11 +26,29 @@ void KeepCallbackError() {
     if (!PendingCallbackError) PendingCallbackError = std::current_exception();
 }
 
+int CallDepth = 0;
+
+// Counts one provider call for as long as it runs.
+struct TCallDepth {
+    TCallDepth() { ++CallDepth; }
+    ~TCallDepth() {
+        if (--CallDepth > 0 || !SccCallsEndedHook) return;
+        try {
+            SccCallsEndedHook();
+        } catch (...) {
+            // Held-back work has its own report; the call's result stands.
+        }
+    }
+    TCallDepth(const TCallDepth&) = delete;
+    TCallDepth& operator=(const TCallDepth&) = delete;
+};
+
 // Calls an entry point; one the library does not export answers "Operation not supported".
 // An exception of a callback made during the call is raised once the call has returned.
 template <class F, class... A>
 SCCRTN Call(F proc, A... args) {
     if (!proc) return SCC_E_OPNOTSUPPORTED;
+    TCallDepth depth;
     std::exception_ptr outer = std::exchange(PendingCallbackError, nullptr);
     SCCRTN result = proc(args...);
     std::exception_ptr raised = std::exchange(PendingCallbackError, outer);
@@ -121,6 +140,8 @@ SccLong DiffFlags(bool ignoreCase, bool ignoreSpace) {
 }
 
 }  // namespace
+
+bool SccCallInProgress() { return CallDepth > 0; }
 
 TStringsArray StringListNames(TStrings* list) { return list ? list->ToVector() : TStringsArray(); }
 

@@ -23,6 +23,11 @@ using TSccTextOutHook = std::function<bool(const std::string& text, DWORD messag
 using TSccMessageHook = std::function<void(const std::string& text)>;
 extern TSccTextOutHook SccTextOutHook;
 extern TSccMessageHook SccMessageHook;
+// Whether a provider call is under way: the provider may run the message loop meanwhile, and
+// nothing may call it again from there.
+bool SccCallInProgress();
+// Runs each time the outermost provider call has returned (work held back meanwhile may go on).
+extern std::function<void()> SccCallsEndedHook;
 
 // answer starts at -1 (go on); the callee may set it to 0 to stop the provider.
 using TPopulateEvent = std::function<void(bool addOrKeep, const std::string& fileName, SccLong status,

@@ -73,23 +73,27 @@ inline TDialogPlay AcceptAll(std::string comment = "") {
 // Every file-list dialog of the commands is answered by a play and recorded, until this goes.
 class TScriptedDialogs {
 public:
-    TScriptedDialogs() : FDialogs(FileListDialogFactory), FProgress(ProgressWindowFactory) {}
+    TScriptedDialogs()
+        : FDialogs(FileListDialogFactory), FSyncDialogs(SyncListDialogFactory), FProgress(ProgressWindowFactory) {}
     TScriptedDialogs(const TScriptedDialogs&) = delete;
     TScriptedDialogs& operator=(const TScriptedDialogs&) = delete;
     ~TScriptedDialogs() {
         FileListDialogFactory = FDialogs;
+        SyncListDialogFactory = FSyncDialogs;
         ProgressWindowFactory = FProgress;
     }
     void Answer(TDialogPlay play) {
-        FileListDialogFactory = [this, play](IQBRProject*) {
+        FileListDialogFactory = [this, play](IQBRProject*) -> std::unique_ptr<TQBRFileListDialog> {
             Records.emplace_back();
             return std::make_unique<TScriptedListDialog>(Records.back(), play);
         };
+        SyncListDialogFactory = FileListDialogFactory;
     }
     std::deque<TDialogRecord> Records;
 
 private:
     TFileListDialogFactory FDialogs;
+    TFileListDialogFactory FSyncDialogs;
     TProgressWindowFactory FProgress;
 };
 

@@ -25,24 +25,32 @@ protected:
         return "'" + setup.substr(0, setup.rfind('/')) + "/" + name + "'";
     }
     const std::string& Output() const { return FOutput; }
+    // The add-in installed, a new repository with the project "$/Project1", the sample bound to it.
+    std::string InstallAndBind() {
+        EXPECT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
+        const std::string repository = Prefix() + "/localscc/Quillbridge.qbrrepo";
+        EXPECT_EQ(Run(Tool("qbr-repo") + " create '" + repository + "' '$/Project1'"), 0) << Output();
+        qbrtest::WriteFile(Demo("Qbr.SCC"),
+                           "[Project1.dpr]\nSCC_Provider=Quillbridge Local Repository\nSCC_Project_Name=$/Project1\n"
+                           "SCC_Aux_Path=\n");
+        return repository;
+    }
+    // Plays an example script on the sample; no exception report may come of it.
+    void Play(const std::string& script) {
+        ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/" + script +
+                      "' DelphiDemo/Project1.dpr"),
+                  0)
+            << Output();
+        EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+    }
 
 private:
     std::string FOutput;
 };
 
 TEST_F(SourceControlSessionTest, TheExampleScriptAddsChecksOutInUndoesAndGetsThroughTheMenu) {
-    ASSERT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
-    const std::string repository = Prefix() + "/localscc/Quillbridge.qbrrepo";
-    ASSERT_EQ(Run(Tool("qbr-repo") + " create '" + repository + "' '$/Project1'"), 0) << Output();
-    qbrtest::WriteFile(Demo("Qbr.SCC"),
-                       "[Project1.dpr]\nSCC_Provider=Quillbridge Local Repository\nSCC_Project_Name=$/Project1\n"
-                       "SCC_Aux_Path=\n");
-
-    ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/source-control.qbr' " +
-                  "DelphiDemo/Project1.dpr"),
-              0)
-        << Output();
-    EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+    const std::string repository = InstallAndBind();
+    Play("source-control.qbr");
 
     ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
     EXPECT_NE(Output().find("Version 2"), std::string::npos) << Output();
@@ -57,24 +65,14 @@ TEST_F(SourceControlSessionTest, TheExampleScriptAddsChecksOutInUndoesAndGetsThr
 }
 
 TEST_F(SourceControlSessionTest, SavedAsNewAndRemovedUnitsAreFollowedInTheRepository) {
-    ASSERT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
-    const std::string repository = Prefix() + "/localscc/Quillbridge.qbrrepo";
-    ASSERT_EQ(Run(Tool("qbr-repo") + " create '" + repository + "' '$/Project1'"), 0) << Output();
-    qbrtest::WriteFile(Demo("Qbr.SCC"),
-                       "[Project1.dpr]\nSCC_Provider=Quillbridge Local Repository\nSCC_Project_Name=$/Project1\n"
-                       "SCC_Aux_Path=\n");
+    const std::string repository = InstallAndBind();
     // Units go with their forms.
     qbrtest::WriteFile(Work() + "/assoc.reg",
                        "Windows Registry Editor Version 5.00\n\n"
                        "[HKEY_CURRENT_USER\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Assoc]\n"
                        "\".pas\"=\"*.dfm\"\n");
     ASSERT_EQ(Run(Tool("qbr-reg") + " import '" + Work() + "/assoc.reg'"), 0) << Output();
-
-    ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/files-follow.qbr' " +
-                  "DelphiDemo/Project1.dpr"),
-              0)
-        << Output();
-    EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+    Play("files-follow.qbr");
 
     // Renamed with the history of the old name, added, removed.
     for (const char* unit : {"Main.pas", "Main.dfm", "Unit3.pas", "Unit3.dfm"}) {
@@ -86,6 +84,18 @@ TEST_F(SourceControlSessionTest, SavedAsNewAndRemovedUnitsAreFollowedInTheReposi
         Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' " + gone);
         EXPECT_NE(Output().find("(removed)"), std::string::npos) << gone << Output();
     }
+}
+
+TEST_F(SourceControlSessionTest, SynchronizeAddsTheNewFileAndChecksInTheChangedOne) {
+    const std::string repository = InstallAndBind();
+    Play("synchronize.qbr");
+    EXPECT_NE(Output().find("Project1 is already synchronized"), std::string::npos) << Output();
+    ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
+    EXPECT_NE(Output().find("check in: in step"), std::string::npos) << Output();
+    ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Project1.dpr"), 0) << Output();
+    EXPECT_NE(Output().find("Version 1"), std::string::npos) << Output();
+    ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
+    EXPECT_EQ(Output().find("$/Project1/"), std::string::npos) << "nothing stays checked out\n" << Output();
 }
 
 }  // namespace
