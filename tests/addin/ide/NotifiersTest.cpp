@@ -34,7 +34,10 @@ std::vector<std::string> RenamedPairs(TestSccControl& scc) {
 
 class NotifiersTest : public CommandsTest {
 protected:
-    NotifiersTest() : FPosted(PostCheckOutPromptHook) {
+    NotifiersTest() : FPosted(PostCheckOutPromptHook) { RecordPostedQuestions(); }
+    // The add-in's start points the hook at its dispatcher: a test that looks at the questions
+    // takes it back afterwards.
+    void RecordPostedQuestions() {
         PostCheckOutPromptHook = [this](const std::string& fileName) { Posted.push_back(fileName); };
     }
     ~NotifiersTest() override {
@@ -159,6 +162,7 @@ class FormNotifierTest : public NotifiersTest {
 protected:
     void StartOnReadOnlyForm(bool warnOnMove = true, bool autoCheckout = true) {
         StartOnControlledDemo();
+        RecordPostedQuestions();
         GlobalConfig->Options()->SetWarnOnFormMove(warnOnMove);
         GlobalConfig->Options()->SetAutoCheckout(autoCheckout);
         InstallLockMenu();
