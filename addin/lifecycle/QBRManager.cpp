@@ -3,7 +3,9 @@
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRIDEHook.h"
 #include "ide/QBRMenuManagerImpl.h"
+#include "ide/uFrmOpenDialog.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRModuleManagerImpl.h"
@@ -49,6 +51,10 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
+        {"IDE hook", [](TQBRManager& m) { m.FIDEHook = std::make_unique<TQBRIDEHook>(); },
+         [](TQBRManager& m) { m.FIDEHook.reset(); }},
+        {"open dialog", [](TQBRManager& m) { m.FOpenDialog = std::make_unique<TKDLOpenDialog>(); },
+         [](TQBRManager& m) { m.FOpenDialog.reset(); }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
