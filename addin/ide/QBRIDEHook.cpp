@@ -55,6 +55,7 @@ TQBRIDEHook::TQBRIDEHook(TEditWindowHooker hookEditWindow)
 TQBRIDEHook::~TQBRIDEHook() {
     if (GlobalIDEHook == this) GlobalIDEHook = nullptr;
     if (FHook != nullptr) UnhookWindowsHookEx(FHook);
+    TFrmOpenDialog::FreePanels();
 }
 
 LRESULT TQBRIDEHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {

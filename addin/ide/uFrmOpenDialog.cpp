@@ -1,5 +1,7 @@
 #include "ide/uFrmOpenDialog.h"
 
+#include <set>
+
 #include "model/QBRTypes.h"
 #include "vcl/Forms.h"
 #include "win/Messages.h"
@@ -15,7 +17,13 @@ constexpr int IdOK = 1;
 constexpr int IdFileNameEdit = 1152;   // the classic dialog's file-name box
 constexpr int IdFileNameCombo = 1148;  // the newer dialog's file-name combo box
 
+// The panel whose dialog is up, and every panel not freed yet (one whose dialog has gone waits
+// for its release).
 TFrmOpenDialog* TheActivePanel = nullptr;
+std::set<TFrmOpenDialog*>& LivePanels() {
+    static std::set<TFrmOpenDialog*> panels;
+    return panels;
+}
 
 // Inside a catch block.
 void ReportException() {
@@ -26,6 +34,7 @@ void ReportException() {
 
 TFrmOpenDialog::TFrmOpenDialog(TComponent* AOwner, const TClassInfo& cls) : TQBRForm(AOwner, cls) {
     TheActivePanel = this;
+    LivePanels().insert(this);
     bvlTopLine = dynamic_cast<TBevel*>(FindComponent("bvlTopLine"));
     lblOpenFromSS = dynamic_cast<TLabel*>(FindComponent("lblOpenFromSS"));
     btnSourceSafe = dynamic_cast<TButton*>(FindComponent("btnSourceSafe"));
@@ -33,6 +42,7 @@ TFrmOpenDialog::TFrmOpenDialog(TComponent* AOwner, const TClassInfo& cls) : TQBR
 
 TFrmOpenDialog::~TFrmOpenDialog() {
     if (TheActivePanel == this) TheActivePanel = nullptr;
+    LivePanels().erase(this);
     SaveStateOnce();
 }
 
@@ -41,6 +51,10 @@ void TFrmOpenDialog::DeclareProperties(TPropertyBuilder<TFrmOpenDialog>& p) {
 }
 
 TFrmOpenDialog* TFrmOpenDialog::ActivePanel() { return TheActivePanel; }
+
+void TFrmOpenDialog::FreePanels() {
+    while (!LivePanels().empty()) delete *LivePanels().begin();
+}
 
 TFrmOpenDialog* TFrmOpenDialog::CreateForDialog(HWND dialog) {
     auto* form = NewForm<TFrmOpenDialog>(nullptr);
@@ -90,8 +104,11 @@ void TFrmOpenDialog::Setup(HWND dialog) {
 void TFrmOpenDialog::WndProc(TMessage& Message) {
     const bool gone = Message.Msg == WM_NCDESTROY;
     inherited::WndProc(Message);
-    // The dialog closed and took this window with it.
-    if (gone) Release();
+    // The dialog closed and took this window with it: the next dialog may have a panel at once.
+    if (gone) {
+        if (TheActivePanel == this) TheActivePanel = nullptr;
+        Release();
+    }
 }
 
 void TFrmOpenDialog::btnSourceSafeClick(TObject*) {
@@ -128,7 +145,7 @@ TKDLOpenDialog::TKDLOpenDialog() : TComponent(nullptr) {
 TKDLOpenDialog::~TKDLOpenDialog() {
     // Nothing of the add-in may run when the dialog shows after the add-in has gone.
     if (FDialog != nullptr) FDialog->OnShow = FOldOnShow;
-    if (TFrmOpenDialog* panel = Panel()) delete panel;
+    TFrmOpenDialog::FreePanels();
     BeforeDestruction();
 }
 

@@ -23,6 +23,9 @@ public:
     // The one panel that exists, if any: while there is one, no other dialog gets a panel.
     static TFrmOpenDialog* ActivePanel();
     static bool PanelActive() { return ActivePanel() != nullptr; }
+    // Frees every panel, also those waiting for their release, so that nothing of the add-in is
+    // left to run once it has gone.
+    static void FreePanels();
 
     HWND DialogWindow() const { return FDialogWindow; }
     void btnSourceSafeClick(TObject* Sender);

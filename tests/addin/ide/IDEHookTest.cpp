@@ -252,17 +252,37 @@ TEST_F(IDEHookTest, NothingOfTheHookRunsAfterItIsFreed) {
     EXPECT_FALSE(TFrmOpenDialog::PanelActive());
 }
 
+TEST_F(IDEHookTest, APanelWaitingForItsReleaseIsFreedWithTheHook) {
+    StartHook();
+    Person.ExpectModal("OpenProjectDialog", [&](TCustomForm& form) { form.SetModalResult(mrCancel); });
+    Driver.PickMenu("File|Open Project...");
+    EXPECT_FALSE(TFrmOpenDialog::PanelActive()) << "the next dialog may have one at once";
+    bool freed = false;
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (auto* panel = dynamic_cast<TFrmOpenDialog*>(Screen->Forms(i)))
+            panel->OnDestroy = [&](TObject*) { freed = true; };
+    Hook.reset();
+    EXPECT_TRUE(freed) << "nothing of the add-in is left for the IDE's loop to free";
+    Driver.RunMessageLoop();
+}
+
 TEST_F(IDEHookTest, FileOpenDialogGetsThePanelWhileItShows) {
     TOpenDialog* files = MainForm()->OpenFileDialog();
     int oldShows = 0;
     files->OnShow = [&](TObject*) { ++oldShows; };
     OpenDialog = std::make_unique<TKDLOpenDialog>();
     ASSERT_EQ(OpenDialog->Dialog(), files);
-    Person.ExpectOpenFile("Open", [&](TOpenFileParams&) {
+    const std::string fetched = Work() + "/fetched";
+    std::filesystem::create_directories(fetched);
+    Commands->Folder = fetched;
+    Person.ExpectOpenFile("Open", [&](TOpenFileParams& params) {
         TFrmOpenDialog* panel = OpenDialog->Panel();
         EXPECT_NE(panel, nullptr);
         if (panel != nullptr) {
             EXPECT_EQ(panel->DialogWindow(), GetParent(files->Handle()));
+            panel->btnSourceSafe->Click();
+            EXPECT_EQ(params.InitialDir, fetched) << "the dialog moved to the fetched folder";
+            EXPECT_EQ(GetDlgItemText(params.Dialog, 1148), "");
         }
         return false;
     });
