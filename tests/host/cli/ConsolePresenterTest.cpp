@@ -22,6 +22,23 @@ protected:
         qbrtest::WriteFile(Work() + "/Repo/Project1.dpr", "program Project1;");
     }
     ~ConsolePresenterTest() override { delete Panel; }
+    // What an add-in does to an open dialog: a panel with a button that enters the folder Repo
+    // into the dialog's file-name control and presses OK.
+    void PlacePanel(HWND dialog, int fileNameId) {
+        Panel = new TForm(nullptr);
+        Panel->SetName("FrmOpenDialog");
+        Panel->SetBorderStyle(bsNone);
+        Panel->SetParentWindow(dialog);
+        auto* button = new TButton(Panel);
+        button->SetName("btnSourceSafe");
+        button->SetCaption("&Source Control...");
+        button->SetParent(Panel);
+        button->OnClick = [this, dialog, fileNameId](TObject*) {
+            SetDlgItemText(dialog, fileNameId, Work() + "/Repo");
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        };
+        Panel->Show();
+    }
     TForm* Panel = nullptr;
     std::ostringstream Out;
 };
@@ -33,19 +50,7 @@ TEST_F(ConsolePresenterTest, APanelPlacedInsideTheDialogIsShownAndWorked) {
         auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
         if (code == HC_ACTION && m->message == WM_SETTEXT && GetClassName(m->hwnd) == "#32770" && !Panel) {
             dialog = m->hwnd;
-            Panel = new TForm(nullptr);
-            Panel->SetName("FrmOpenDialog");
-            Panel->SetBorderStyle(bsNone);
-            Panel->SetParentWindow(dialog);
-            auto* button = new TButton(Panel);
-            button->SetName("btnSourceSafe");
-            button->SetCaption("&Source Control...");
-            button->SetParent(Panel);
-            button->OnClick = [this, &dialog](TObject*) {
-                SetDlgItemText(dialog, IdOpenFileNameEdit, Work() + "/Repo");
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-            };
-            Panel->Show();
+            PlacePanel(dialog, IdOpenFileNameEdit);
         }
         return CallNextHookEx(nullptr, code, wp, lp);
     }, nullptr, GetCurrentThreadId());
@@ -64,20 +69,7 @@ TEST_F(ConsolePresenterTest, APanelPlacedInsideTheFileOpenDialogIsShownAndWorked
     TOpenDialog* files = UI().Windows().MainForm()->OpenFileDialog();
     files->SetInitialDir(Work());
     files->OnShow = [&](TObject*) {
-        HWND dialog = GetParent(files->Handle());
-        Panel = new TForm(nullptr);
-        Panel->SetName("FrmOpenDialog");
-        Panel->SetBorderStyle(bsNone);
-        Panel->SetParentWindow(dialog);
-        auto* button = new TButton(Panel);
-        button->SetName("btnSourceSafe");
-        button->SetCaption("&Source Control...");
-        button->SetParent(Panel);
-        button->OnClick = [this, dialog](TObject*) {
-            SetDlgItemText(dialog, 1148, Work() + "/Repo");
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-        };
-        Panel->Show();
+        PlacePanel(GetParent(files->Handle()), IdOpenFileNameCombo);
     };
     struct Case {
         const char* name;
