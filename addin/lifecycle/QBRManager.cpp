@@ -3,6 +3,7 @@
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBREditHookComp.h"
 #include "ide/QBRMenuManagerImpl.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
@@ -49,6 +50,8 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
+        {"edit hook manager", [](TQBRManager&) { CreateEditHookManager(); },
+         [](TQBRManager&) { FreeEditHookManager(); }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
