@@ -206,6 +206,8 @@ void TQBREditHookComp::Notification(TComponent* AComponent, TOperation Operation
         FSubMenuSep = nullptr;
     } else if (AComponent == FSubMenu) {
         FSubMenu = nullptr;
+        // Its name is taken until it is gone.
+        AComponent->SetName("");
         // The IDE rebuilt its local menu: the submenu goes in again at once.
         if (!FDestroying && FLocalMenu != nullptr && !(FLocalMenu->ComponentState().Contains(csDestroying))) {
             try {
