@@ -204,6 +204,7 @@ void TQBREditHookComp::Notification(TComponent* AComponent, TOperation Operation
         FSubMenu = FSubMenuSep = nullptr;
     } else if (AComponent == FSubMenuSep) {
         FSubMenuSep = nullptr;
+        AComponent->SetName("");
     } else if (AComponent == FSubMenu) {
         FSubMenu = nullptr;
         // Its name is taken until it is gone.
@@ -222,12 +223,14 @@ void TQBREditHookComp::Notification(TComponent* AComponent, TOperation Operation
 }
 
 void TQBREditHookComp::BuildSubMenu() {
-    if (FSubMenuSep != nullptr) delete FSubMenuSep;
-    FSubMenuSep = new TMenuItem(this);
-    FSubMenuSep->SetName("QBRPMenuSep");
-    FSubMenuSep->SetCaption("-");
-    FLocalMenu->Items()->Add(FSubMenuSep);
-    FSubMenuSep->FreeNotification(this);
+    // A separator that outlived its submenu is used again.
+    if (FSubMenuSep == nullptr) {
+        FSubMenuSep = new TMenuItem(this);
+        FSubMenuSep->SetName("QBRPMenuSep");
+        FSubMenuSep->SetCaption("-");
+        FLocalMenu->Items()->Add(FSubMenuSep);
+        FSubMenuSep->FreeNotification(this);
+    }
 
     auto* sub = new TMenuItem(this);
     sub->SetName("QBRPMenu");

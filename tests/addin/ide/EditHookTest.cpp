@@ -134,10 +134,11 @@ TEST_F(EditHookTest, TheKeyFilterLetsOnlyTypingKeysAsk) {
 }
 
 TEST_F(EditHookTest, NoKeyAsksWhileTheStatusBarShowsOneText) {
-    Window->StatusBar()->SetSimplePanel(true);
-    Driver.Type("a");
+    // The incremental search shows in the status bar; its keys find text, they change nothing.
+    Driver.Type("^eunit");
+    ASSERT_TRUE(Window->StatusBar()->SimplePanel());
+    Driver.Type("{Esc}");
     EXPECT_TRUE(Driver.TopBuffer()->IsReadOnly());
-    Window->StatusBar()->SetSimplePanel(false);
     Person.ExpectMessageBox(CheckOutQuestion, IDNO);
     Driver.Type("a");
     Person.Verify();
@@ -224,10 +225,26 @@ TEST_F(EditHookTest, TheLocalSubmenuOffersWhatTheFileAllows) {
     EXPECT_EQ(sub->Items(5)->Caption(), "&Add to Source Control...");
 }
 
-TEST_F(EditHookTest, ARebuiltLocalMenuGetsTheSubmenuAgain) {
-    delete Hook->SubMenu();
-    ASSERT_NE(Hook->SubMenu(), nullptr);
-    EXPECT_EQ(Window->LocalMenu()->Items()->FindByName("QBRPMenu"), Hook->SubMenu());
+TEST_F(EditHookTest, ARebuiltLocalMenuGetsTheSubmenuAgainAtItsEnd) {
+    for (int popup = 0; popup < 2; ++popup) {
+        Window->RebuildLocalMenu();
+        TMenuItem* items = Window->LocalMenu()->Items();
+        ASSERT_NE(Hook->SubMenu(), nullptr);
+        EXPECT_EQ(items->FindByName("QBRPMenu"), Hook->SubMenu());
+        EXPECT_EQ(items->IndexOf(Hook->SubMenu()), items->Count() - 1);
+        ASSERT_NE(items->FindByName("QBRPMenuSep"), nullptr);
+        EXPECT_EQ(items->IndexOf(items->FindByName("QBRPMenuSep")), items->Count() - 2);
+        EXPECT_EQ(items->Count(), 8);
+    }
+    // Played as a person does: the editor's pop-up, the submenu, Check Out.
+    Script.Answer(commandstest::AcceptAll());
+    Person.ExpectPopupMenu("Quillbridge|Check Out");
+    TControl* edit = Window->EditControl();
+    Window->LocalMenu()->SetPopupComponent(edit);
+    const TPoint at = edit->ClientToScreen(TPoint{10, 10});
+    Window->LocalMenu()->Popup(at.X, at.Y);
+    Person.Verify();
+    EXPECT_TRUE(IsWritable(Demo("Unit1.pas")));
 }
 
 TEST_F(EditHookTest, FreeingTheHooksGivesTheWindowItsOwnHandlersBack) {
