@@ -201,6 +201,9 @@ bool TIDEHelper::SaveToDisk(const std::string& fileName) {
 
 void TIDEHelper::ReloadFromDisk(const std::string& fileName) {
     TComPtr<IOTAModule> module = FindFileModule(fileName);
+    // A header has no module of its own: the module that shows it is reloaded.
+    if (!module)
+        if (TComPtr<IOTAEditor> editor = FindFileEditor(fileName)) module = editor->GetModule();
     if (!module) return;
     try {
         TDesktopUpdateLock frozen;

@@ -258,4 +258,41 @@ TEST_F(EditHookTest, FreeingTheHooksGivesTheWindowItsOwnHandlersBack) {
     CreateEditHookManager();
 }
 
+// A header is edited in its unit's module: the key checks out the header, the file typed into.
+class EditHookHeaderTest : public modeltest::ModelTest {
+protected:
+    EditHookHeaderTest() : ModelTest({"CppDemo", ikCBuilder, true}) {}
+    void SetUp() override {
+        Alpha = &BindDemoToAlpha("Project1.bpr");
+        namespace fs = std::filesystem;
+        for (const char* name : {"Project1.bpr", "Project1.cpp", "Unit1.cpp", "Unit1.h", "Unit1.dfm"}) {
+            Alpha->AddControlledFile(modeltest::DemoProject, Demo(name), qbrtest::ReadFile(Demo(name)));
+            fs::permissions(Demo(name), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+        }
+        StartAddIn();
+        ASSERT_TRUE(OpenDemo("Project1.bpr"));
+        GlobalConfig->Options()->SetAutoCheckoutCommentDialog(false);
+    }
+    bool CheckedOut(const std::string& name) const {
+        return !Alpha->FindFile(modeltest::DemoProject, Demo(name))->CheckedOutBy.empty();
+    }
+    TestSccControl* Alpha = nullptr;
+};
+
+TEST_F(EditHookHeaderTest, TypingIntoTheHeaderChecksOutTheHeader) {
+    Driver.OpenFile(Demo("Unit1.h"));
+    Driver.RunMessageLoop();
+    ASSERT_EQ(TIDEHelper::GetTopBufferFileName(), Demo("Unit1.h"));
+    GlobalEditHookManager->HookEditWindow(UI().Windows().TopEditWindow());
+    Person.ExpectMessageBox("*Unit1.h\r*Would you like to check it out?", IDYES);
+    Driver.Type("a");
+    Person.Verify();
+    EXPECT_TRUE(CheckedOut("Unit1.h"));
+    EXPECT_FALSE(CheckedOut("Project1.bpr"));
+    EXPECT_TRUE(IsWritable(Demo("Unit1.h")));
+    EXPECT_FALSE(Driver.TopBuffer()->IsReadOnly());
+    EXPECT_EQ(Driver.Text().front(), 'a');
+}
+
 }  // namespace
