@@ -12,49 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "BigProjectBench.h"
 #include "addin/commands/CommandsTestSupport.h"
 #include "commands/QBRFileListBuilderFactory.h"
 #include "scc/SCC.h"
 #include "scc/SccContext.h"
 
-using Clock = std::chrono::steady_clock;
-
 namespace {
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The process's processor time in ms: steadier than the clock on a shared machine.
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-std::string UnitName(int i) { return "U" + std::to_string(i); }
+using namespace bigbench;
 
 class TBench : public modeltest::ModelTest {
 public:
     TBench() : ModelTest(qbrtest::TIdeTestOptions{.Sample = ""}) {}
     void TestBody() override {}
 
-    // A program whose uses clause names every unit; the units themselves are one line each.
-    std::string WriteProject(const std::string& folder, int files) {
-        std::string dpr = "program Big;\r\n\r\nuses\r\n";
-        for (int i = 0; i < files; ++i) {
-            const std::string unit = UnitName(i);
-            dpr += "  " + unit + " in '" + unit + ".pas'" + (i + 1 < files ? ",\r\n" : ";\r\n");
-            qbrtest::WriteFile(folder + "/" + unit + ".pas",
-                               "unit " + unit + ";\r\ninterface\r\nimplementation\r\nend.\r\n");
-        }
-        dpr += "\r\nbegin\r\nend.\r\n";
-        qbrtest::WriteFile(folder + "/Big.dpr", dpr);
-        return folder + "/Big.dpr";
-    }
     void Bind(const std::string& folder, const std::string& provider, const std::string& project,
               const std::string& aux) {
         qbrtest::WriteFile(folder + "/Qbr.SCC", "[Big.dpr]\nSCC_Provider=" + provider +
@@ -103,16 +75,7 @@ public:
         std::vector<std::string> names;
         for (int i = 0; i < files; ++i) names.push_back(folder + "/" + UnitName(i) + ".pas");
         std::vector<std::string> changedNames(names.begin(), names.begin() + changed);
-        {
-            // The project is created and its files added as the add-project command does.
-            TSccProvider lib(library);
-            TSccContext context(&lib, nullptr);
-            std::string user;
-            if (!context.OpenProject(user, "$/Big", repository, folder, "", true))
-                throw std::runtime_error("no project");
-            context.AddFiles(names, "first", false, nullptr);
-            context.AddFiles({dpr}, "first", false, nullptr);
-        }
+        AddToRepository(library, repository, folder, dpr, names);
         Bind(folder, providerName, "$/Big", repository);
         StartAddIn();
         Driver.OpenProject(dpr);

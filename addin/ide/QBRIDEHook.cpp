@@ -1,17 +1,18 @@
 #include "ide/QBRIDEHook.h"
 
 #include "config/QBRConfig.h"
+#include "ide/QBREditHookComp.h"
 #include "ide/uFrmOpenDialog.h"
 #include "ota/ToolsAPI.h"
 #include "ide/IDEHelpers.h"
 #include "rtl/SysUtils.h"
 #include "vcl/ActnList.h"
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 #include "win/Debug.h"
 #include "win/Messages.h"
 
 TQBRIDEHook* GlobalIDEHook = nullptr;
-TEditWindowHooker HookEditWindowHook;
 
 namespace {
 
@@ -40,7 +41,8 @@ std::string TQBRIDEHook::ReadOpenProjectTitle() {
 
 TQBRIDEHook::TQBRIDEHook()
     : TQBRIDEHook([](TWinControl* window) {
-          if (HookEditWindowHook) HookEditWindowHook(window);
+          auto* form = dynamic_cast<TCustomForm*>(window);
+          if (GlobalEditHookManager != nullptr && form != nullptr) GlobalEditHookManager->HookEditWindow(form);
       }) {}
 
 TQBRIDEHook::TQBRIDEHook(TEditWindowHooker hookEditWindow)

@@ -11,13 +11,9 @@ class TWinControl;
 // Attaches the editor hook to an editor window; empty while there is no editor hook manager.
 using TEditWindowHooker = std::function<void(TWinControl* window)>;
 
-// How an activated editor window gets its editor hook: set while the editor hook manager exists
-// (to its HookEditWindow).
-extern TEditWindowHooker HookEditWindowHook;
-
 class TQBRIDEHook {
 public:
-    // Editor windows get their hook through HookEditWindowHook.
+    // Editor windows get their hook from the editor hook manager, while there is one.
     TQBRIDEHook();
     // Installs the hook for the current thread; hookEditWindow is called for every editor window
     // that is activated (only with UseEI on).

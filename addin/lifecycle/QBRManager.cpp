@@ -3,6 +3,7 @@
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBREditHookComp.h"
 #include "ide/QBRIDEHook.h"
 #include "ide/QBRMenuManagerImpl.h"
 #include "ide/uFrmOpenDialog.h"
@@ -53,6 +54,8 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
         {"IDE hook", [](TQBRManager& m) { m.FIDEHook = std::make_unique<TQBRIDEHook>(); },
          [](TQBRManager& m) { m.FIDEHook.reset(); }},
+        {"edit hook manager", [](TQBRManager&) { CreateEditHookManager(); },
+         [](TQBRManager&) { FreeEditHookManager(); }},
         {"open dialog", [](TQBRManager& m) { m.FOpenDialog = std::make_unique<TKDLOpenDialog>(); },
          [](TQBRManager& m) { m.FOpenDialog.reset(); }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),

@@ -1,11 +1,14 @@
-// The whole add-in in the reference IDE with its windows: the Open Project dialog's panel fetches
-// a project from the scripted provider and the dialog moves to its folder.
+// The whole add-in in the reference IDE with its windows: editor windows get their editor hook as
+// they are activated, and the Open Project dialog's panel fetches a project from the scripted
+// provider and the dialog moves to its folder.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "addin/model/ModelTestSupport.h"
+#include "ide/QBREditHookComp.h"
 #include "ide/uFrmOpenDialog.h"
+#include "ui/EditWindow.h"
 #include "ui/OpenProjectDialog.h"
 
 namespace {
@@ -23,13 +26,13 @@ public:
     void RunSourceControl(IQBRProject*) override {}
 };
 
-class OpenFromSourceControlTest : public modeltest::ModelTest {
+class IDEHookAddInTest : public modeltest::ModelTest {
 protected:
-    OpenFromSourceControlTest() : ModelTest({.Windows = true}) {}
-    ~OpenFromSourceControlTest() override { GlobalProjectCommands = nullptr; }
+    IDEHookAddInTest() : ModelTest({.Windows = true}) {}
+    ~IDEHookAddInTest() override { GlobalProjectCommands = nullptr; }
 };
 
-TEST_F(OpenFromSourceControlTest, ThePanelFetchesTheProjectAndTheDialogMovesToItsFolder) {
+TEST_F(IDEHookAddInTest, ThePanelFetchesTheProjectAndTheDialogMovesToItsFolder) {
     const std::string fetched = Work() + "/Fetched";
     ForceDirectories(fetched);
     Providers.Install("Alpha", true);
@@ -59,6 +62,20 @@ TEST_F(OpenFromSourceControlTest, ThePanelFetchesTheProjectAndTheDialogMovesToIt
     Driver.PickMenu("File|Open Project...");
     EXPECT_EQ(TQBRProjectIni(fetched + "/Project1.dpr").GetProjectName(), modeltest::DemoProject) << "bound";
     EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
+}
+
+TEST_F(IDEHookAddInTest, AnEditorWindowGetsOneEditorHookAtItsFirstActivation) {
+    StartAddIn();
+    Driver.OpenFile(Demo("Unit1.pas"));
+    TEditWindow* window = UI().Windows().EditWindows(0);
+    HWND main = UI().Windows().MainForm()->Handle();
+    for (int round = 0; round < 2; ++round) {
+        SetActiveWindow(main);
+        ActivateWindowByClick(window->Handle());
+    }
+    ASSERT_NE(GlobalEditHookManager, nullptr);
+    ASSERT_EQ(GlobalEditHookManager->Hooks().size(), 1u);
+    EXPECT_EQ(GlobalEditHookManager->Hooks()[0]->Owner(), window);
 }
 
 }  // namespace
