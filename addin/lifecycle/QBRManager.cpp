@@ -3,15 +3,20 @@
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRAddRemoveNotifier.h"
 #include "ide/QBREditHookComp.h"
 #include "ide/QBRIDEHook.h"
+#include "ide/QBRIDENotifier.h"
 #include "ide/QBRMenuManagerImpl.h"
+#include "ide/QBRNotifiers.h"
 #include "ide/uFrmOpenDialog.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRModuleManagerImpl.h"
 #include "model/QBRProjectsImpl.h"
 #include "model/QBRProvidersImpl.h"
+#include "model/uQBRFormNotifier.h"
+#include "ota/ToolIntf.h"
 #include "vcl/Forms.h"
 #include "win/CommandLine.h"
 #include "win/Mutex.h"
@@ -35,6 +40,10 @@ TQBRServiceStep PublishStep(const char* name, TComPtr<I>& global) {
             [&global](TQBRManager&) { global = nullptr; }};
 }
 
+// The IDE's notifiers: registered with the IDE, held here for the time they are.
+TComPtr<IQBRIDENotifier> IDENotifier;
+TQBRAddRemoveNotifier* AddRemoveNotifier = nullptr;
+
 }  // namespace
 
 TQBRServiceSteps TQBRManager::ServiceSteps() {
@@ -50,6 +59,8 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
         PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
+        {"notifiers manager", [](TQBRManager&) { GlobalNotifiersManager = new TQBRNotifiersManager; },
+         [](TQBRManager&) { delete std::exchange(GlobalNotifiersManager, nullptr); }},
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
         {"IDE hook", [](TQBRManager& m) { m.FIDEHook = std::make_unique<TQBRIDEHook>(); },
@@ -58,6 +69,23 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
          [](TQBRManager&) { FreeEditHookManager(); }},
         {"open dialog", [](TQBRManager& m) { m.FOpenDialog = std::make_unique<TKDLOpenDialog>(); },
          [](TQBRManager& m) { m.FOpenDialog.reset(); }},
+        {"IDE notifier", [](TQBRManager&) { IDENotifier = MakeInterfaced<TQBRIDENotifier>(); },
+         [](TQBRManager&) {
+             // The form notifiers it attached would outlive the library in the IDE's modules.
+             UninstallFormNotifiers();
+             IDENotifier = nullptr;
+         }},
+        {"IDE notifier registration", [](TQBRManager&) { IDENotifier->Register(); },
+         [](TQBRManager&) { IDENotifier->Unregister(); }},
+        {"add/remove notifier", [](TQBRManager&) { AddRemoveNotifier = new TQBRAddRemoveNotifier; },
+         [](TQBRManager&) { std::exchange(AddRemoveNotifier, nullptr)->Release(); }},
+        {"add/remove notifier registration",
+         [](TQBRManager&) {
+             if (ToolServices != nullptr) ToolServices->AddNotifier(AddRemoveNotifier);
+         },
+         [](TQBRManager&) {
+             if (ToolServices != nullptr) ToolServices->RemoveNotifier(AddRemoveNotifier);
+         }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }
