@@ -1,5 +1,6 @@
 inherited FrmOpenDialog: TFrmOpenDialog
   BorderStyle = bsNone
+  Caption = ''
   ClientHeight = 36
   ClientWidth = 417
   Position = poDesigned
