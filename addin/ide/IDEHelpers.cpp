@@ -201,6 +201,11 @@ bool TIDEHelper::SaveToDisk(const std::string& fileName) {
 
 void TIDEHelper::ReloadFromDisk(const std::string& fileName) {
     TComPtr<IOTAModule> module = FindFileModule(fileName);
+    // A C++Builder header has no module of its own: its source's module, which shows it, is
+    // reloaded. (A form file's reload is the form reloader's.)
+    const std::string ext = ExtractFileExt(fileName);
+    if (!module && (SameText(ext, ".h") || SameText(ext, ".hpp")))
+        if (TComPtr<IOTAEditor> editor = FindFileEditor(fileName)) module = editor->GetModule();
     if (!module) return;
     try {
         TDesktopUpdateLock frozen;

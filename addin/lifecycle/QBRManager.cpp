@@ -8,10 +8,13 @@
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRAddRemoveNotifier.h"
 #include "ide/QBRDelayedDispatcherImpl.h"
+#include "ide/QBREditHookComp.h"
+#include "ide/QBRIDEHook.h"
 #include "ide/QBRIDENotifier.h"
 #include "ide/QBRLockMenuImpl.h"
 #include "ide/QBRMenuManagerImpl.h"
 #include "ide/QBRNotifiers.h"
+#include "ide/uFrmOpenDialog.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRModuleManagerImpl.h"
@@ -78,6 +81,12 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
              PostRefreshHook = nullptr;
              delete std::exchange(GlobalDelayedDispatcher, nullptr);
          }},
+        {"IDE hook", [](TQBRManager& m) { m.FIDEHook = std::make_unique<TQBRIDEHook>(); },
+         [](TQBRManager& m) { m.FIDEHook.reset(); }},
+        {"edit hook manager", [](TQBRManager&) { CreateEditHookManager(); },
+         [](TQBRManager&) { FreeEditHookManager(); }},
+        {"open dialog", [](TQBRManager& m) { m.FOpenDialog = std::make_unique<TKDLOpenDialog>(); },
+         [](TQBRManager& m) { m.FOpenDialog.reset(); }},
         {"IDE notifier", [](TQBRManager&) { IDENotifier = MakeInterfaced<TQBRIDENotifier>(); },
          [](TQBRManager&) {
              // The form notifiers it attached would outlive the library in the IDE's modules.

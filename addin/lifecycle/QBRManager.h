@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+class TKDLOpenDialog;
 class TQBRConfig;
+class TQBRIDEHook;
 class TQBRManager;
 
 // One step of the construction: Create makes a service (or registers one, or runs a start-up
@@ -55,6 +57,9 @@ private:
     TQBRServiceSteps FServices;
     std::size_t FCreated = 0;
     std::unique_ptr<TQBRConfig> FConfig;
+    // Plain services the manager owns.
+    std::unique_ptr<TQBRIDEHook> FIDEHook;
+    std::unique_ptr<TKDLOpenDialog> FOpenDialog;
 };
 
 // The add-in file's version (its file named by "DllName" in the IDE's settings); empty when the

@@ -49,15 +49,21 @@ TControl* FindIn(TWinControl& parent, const std::string& name) {
     return nullptr;
 }
 
-std::vector<TCustomForm*> Insets(const TCustomForm& form) {
+// The forms placed inside a window (by an add-in, say).
+std::vector<TCustomForm*> InsetsOf(HWND window) {
     std::vector<TCustomForm*> out;
-    auto& f = const_cast<TCustomForm&>(form);
-    if (!f.HandleAllocated()) return out;
+    if (window == nullptr) return out;
     for (int i = 0; i < Screen->FormCount(); ++i) {
         TCustomForm* other = Screen->Forms(i);
-        if (other != &form && other->HandleAllocated() && IsChild(f.Handle(), other->Handle())) out.push_back(other);
+        if (other->HandleAllocated() && other->Handle() != window && IsChild(window, other->Handle()))
+            out.push_back(other);
     }
     return out;
+}
+
+std::vector<TCustomForm*> Insets(const TCustomForm& form) {
+    auto& f = const_cast<TCustomForm&>(form);
+    return f.HandleAllocated() ? InsetsOf(f.Handle()) : std::vector<TCustomForm*>{};
 }
 
 TControl* FindControlOf(TCustomForm& form, const std::string& name) {
@@ -400,10 +406,29 @@ bool TConsolePresenter::InputQuery(const std::string& caption, const std::string
 bool TConsolePresenter::OpenFileDialog(TOpenFileParams& params) {
     TWaitingScope scope(*this, {.OpenFile = &params});
     FOut << Indent(TTextRenderer::RenderOpenFile(params), "  | ");
+    for (TCustomForm* inset : InsetsOf(params.Dialog)) FOut << Indent(TTextRenderer::RenderForm(*inset), "  | ");
     TExpectation e;
     std::vector<std::string> answer;
-    if (Take(ekOpenFile, {params.Title}, e)) answer = e.Answer;
-    else answer = Ask("file dialog \"" + params.Title + "\"", "file> ");
+    if (Take(ekOpenFile, {params.Title}, e)) {
+        answer = e.Answer;
+    } else {
+        // The controls placed into the dialog take the window commands ("click Source Control...")
+        // until the dialog closes or a file answer comes.
+        for (;;) {
+            answer = Ask("file dialog \"" + params.Title + "\"", "file> ");
+            const std::vector<TCustomForm*> insets = InsetsOf(params.Dialog);
+            // "ok" and "cancel" stay the dialog's own answers.
+            if (answer.empty() || insets.empty() || SameText(answer[0], "ok") || SameText(answer[0], "cancel")) break;
+            try {
+                if (!FormCommand(*insets.front(), answer)) break;
+            } catch (const ECommandError& err) {
+                if (!FSource.Interactive()) throw EScriptFailure(FSource.Where() + ": " + err.what());
+                FOut << "  error: " << err.what() << "\n";
+            }
+            Application->ProcessMessages();
+            if (params.Closed != 0) return params.Closed == IDOK;
+        }
+    }
     if (answer.empty() || (answer.size() == 1 && SameText(answer[0], "cancel"))) return false;
     params.Files.clear();
     for (const std::string& f : answer) {

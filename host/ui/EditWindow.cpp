@@ -21,6 +21,11 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 bool Down(int vk) { return GetKeyState(vk) < 0; }
 
+// Keys of the character block: space, digits, letters, the numeric keypad, punctuation.
+bool GivesCharacter(WORD key) {
+    return key == VK_SPACE || (key >= '0' && key <= 'Z') || (key >= 0x60 && key <= 0x6F) || (key >= 0xBA && key <= 0xE5);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -32,6 +37,7 @@ TEditControl::TEditControl(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TEditControl::SetDocument(TEditorDocument* value) {
+    if (FSearching && value != FDocument) SetSearch(false, "");
     FDocument = value;
     if (HandleAllocated()) Invalidate();
 }
@@ -75,8 +81,43 @@ void TEditControl::Changed() {
     if (OnChange) OnChange(FDocument);
 }
 
+void TEditControl::SetSearch(bool searching, const std::string& text) {
+    FSearching = searching;
+    FSearchText = searching ? text : std::string();
+    if (OnSearch) OnSearch(FSearching, FSearchText);
+}
+
+void TEditControl::FindSearchText() {
+    const std::vector<std::string> lines = SplitLines(FDocument->Text());
+    const std::string wanted = LowerCase(FSearchText);
+    for (size_t l = static_cast<size_t>(std::max(1, FSearchLine) - 1); l < lines.size(); ++l) {
+        const std::string line = LowerCase(lines[l]);
+        const size_t from = l + 1 == static_cast<size_t>(FSearchLine) ? static_cast<size_t>(FSearchColumn - 1) : 0;
+        const size_t at = line.find(wanted, std::min(from, line.size()));
+        if (at == std::string::npos) continue;
+        FDocument->SetCursorPos(static_cast<int>(l) + 1, static_cast<int>(at + wanted.size()) + 1);
+        Invalidate();
+        if (OnChange) OnChange(FDocument);
+        return;
+    }
+}
+
 void TEditControl::KeyDownMessage(TMessage& Message) {
     const WORD key = LOWORD(Message.WParam);
+    if (FDocument != nullptr && FSearching) {
+        // Characters and Backspace go on to the search as WM_CHAR; any other key ends it and
+        // does what it always does.
+        const bool searchKey = key == VK_BACK || key == VK_SHIFT || (!Down(VK_CONTROL) && GivesCharacter(key));
+        if (!searchKey) {
+            SetSearch(false, "");
+            if (key == VK_RETURN || key == VK_ESCAPE) return;
+        }
+    } else if (FDocument != nullptr && key == 'E' && Down(VK_CONTROL)) {
+        FSearchLine = FDocument->CursorLine();
+        FSearchColumn = FDocument->CursorColumn();
+        SetSearch(true, "");
+        return;
+    }
     if (FDocument != nullptr) {
         const bool ctrl = Down(VK_CONTROL);
         const std::vector<std::string> lines = SplitLines(FDocument->Text());
@@ -146,6 +187,12 @@ void TEditControl::KeyDownMessage(TMessage& Message) {
 void TEditControl::CharMessage(TMessage& Message) {
     if (FDocument == nullptr) return;
     const auto ch = static_cast<unsigned char>(Message.WParam & 0xFF);
+    if (FSearching) {
+        if (ch == 8 && !FSearchText.empty()) SetSearch(true, FSearchText.substr(0, FSearchText.size() - 1));
+        else if (ch >= 32) SetSearch(true, FSearchText + static_cast<char>(ch));
+        if (!FSearchText.empty()) FindSearchText();
+        return;
+    }
     std::string text;
     if (ch == 8) {
         if (Refuse()) return;
@@ -217,11 +264,22 @@ TEditWindow::TEditWindow(TComponent* AOwner) : TForm(AOwner) {
     FEditControl->SetParent(this);
     FEditControl->SetAlign(alClient);
     FEditControl->OnChange = [this](TEditorDocument*) { UpdateStatus(); };
+    // The search shows in the status bar as its one text.
+    FEditControl->OnSearch = [this](bool searching, const std::string& text) {
+        FStatusBar->SetSimpleText(searching ? "Searching for: " + text : std::string());
+        FStatusBar->SetSimplePanel(searching);
+    };
     SetActiveControl(FEditControl);
 
     FLocalMenu = new TPopupMenu(this);
     FLocalMenu->SetName("EditorLocalMenu");
-    BuildLocalMenu();
+    RebuildLocalMenu();
+    // The read-only item shows the state of the document under the cursor.
+    FLocalMenu->OnPopup = [this](TObject*) {
+        RebuildLocalMenu();
+        if (TMenuItem* ro = FLocalMenu->Items()->FindByName("ecToggleReadOnly"))
+            ro->SetChecked(CurrentDocument() != nullptr && CurrentDocument()->IsReadOnly());
+    };
     FEditControl->SetPopupMenu(FLocalMenu);
     UpdateStatus();
 }
@@ -230,6 +288,17 @@ TEditWindow::~TEditWindow() {
     DoDestroy();
     Destroying();
     DestroyComponents();
+}
+
+void TEditWindow::RebuildLocalMenu() {
+    // Items freed here may take others with them (an add-in's separator with its submenu): each
+    // is freed only while the menu still holds it.
+    TMenuItem* items = FLocalMenu->Items();
+    std::vector<TMenuItem*> old;
+    for (int i = 0; i < items->Count(); ++i) old.push_back(items->Items(i));
+    for (TMenuItem* item : old)
+        if (items->IndexOf(item) >= 0) delete item;
+    BuildLocalMenu();
 }
 
 void TEditWindow::BuildLocalMenu() {
@@ -252,18 +321,14 @@ void TEditWindow::BuildLocalMenu() {
         {"N2", "-", nullptr},
         {"ecProperties", "&Properties", nullptr},
     };
+    int index = 0;
     for (const TEntry& e : entries) {
         auto* item = new TMenuItem(this);
         item->SetName(e.Name);
         item->SetCaption(e.Caption);
         if (e.Run) item->OnClick = [run = e.Run](TObject*) { run(); };
-        FLocalMenu->Items()->Add(item);
+        FLocalMenu->Items()->Insert(index++, item);
     }
-    // The read-only item shows the state of the document under the cursor.
-    FLocalMenu->OnPopup = [this](TObject*) {
-        if (TMenuItem* ro = FLocalMenu->Items()->FindByName("ecToggleReadOnly"))
-            ro->SetChecked(CurrentDocument() != nullptr && CurrentDocument()->IsReadOnly());
-    };
 }
 
 int TEditWindow::IndexOfDocument(const TEditorDocument* doc) const {

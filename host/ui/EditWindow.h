@@ -54,6 +54,11 @@ public:
     // Offered every key with Ctrl or Alt and every function key before the editor acts on it;
     // true consumes it (the IDE's short-cuts and key bindings).
     std::function<bool(WORD key, TShiftState shift)> OnShortCut;
+    // Incremental search (Ctrl+E): the typed characters find text instead of changing it, until
+    // Enter, Esc or a key that moves the cursor ends it. Told when it starts, grows and ends.
+    bool Searching() const { return FSearching; }
+    const std::string& SearchText() const { return FSearchText; }
+    std::function<void(bool searching, const std::string& text)> OnSearch;
 
     void WndProc(TMessage& Message) override;
     void Describe(TControlDescription& d) const override;
@@ -66,7 +71,14 @@ private:
     void CharMessage(TMessage& Message);
     bool Refuse();
     void Changed();
+    void SetSearch(bool searching, const std::string& text);
+    // Moves the cursor past the next occurrence of the search text from where the search began.
+    void FindSearchText();
     TEditorDocument* FDocument = nullptr;
+    bool FSearching = false;
+    std::string FSearchText;
+    int FSearchLine = 1;
+    int FSearchColumn = 1;
     int FRefusedKeys = 0;
 };
 
@@ -99,6 +111,9 @@ public:
     std::function<void(TEditWindow*, TEditorDocument*)> OnDocumentShown;
     // The window was activated.
     std::function<void(TEditWindow*)> OnWindowActivated;
+    // The local menu, rebuilt at every pop-up as the IDE's is: the items there when it pops up go
+    // (whoever added them), and the editor's own entries come first again.
+    void RebuildLocalMenu();
     // The local menu's commands: close the page, toggle read-only.
     std::function<void(TEditorDocument*)> OnClosePage;
     std::function<void(TEditorDocument*)> OnToggleReadOnly;

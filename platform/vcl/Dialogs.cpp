@@ -1,6 +1,8 @@
 #include "vcl/Dialogs.h"
 
+#include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
+#include "win/Presenter.h"
 
 QBR_IMPLEMENT_CLASS(TCommonDialog);
 
@@ -19,6 +21,42 @@ HWND TCommonDialog::OwnerWindow() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int IdFileNameCombo = 1148;
+
+// The dialog's own OK (the name in the file-name box: a folder is entered, a file chosen) and
+// Cancel.
+void DialogButton(TOpenFileParams& params, int id) {
+    if (params.Closed != 0) return;
+    if (id == IDCANCEL) {
+        params.Closed = IDCANCEL;
+        return;
+    }
+    HWND box = GetDlgItem(params.Dialog, IdFileNameCombo);
+    const std::string name = Trim(GetWindowText(box));
+    if (name.empty()) return;
+    std::string path = name;
+    if (path[0] != '/') path = IncludeTrailingPathDelimiter(params.InitialDir.empty() ? GetCurrentDir() : params.InitialDir) + name;
+    path = ExpandFileName(path);
+    if (DirectoryExists(path)) {
+        params.InitialDir = path;
+        SetWindowText(box, "");
+        return;
+    }
+    if ((params.Options & (uint64_t{1} << ofFileMustExist)) != 0 && !FileExists(path)) {
+        // The dialog stays open on a name it refuses.
+        MessageBox(params.Dialog, path + "\nFile not found.\nPlease verify the correct file name was given.",
+                   params.Title, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    params.Files = {path};
+    params.FileName = path;
+    params.Closed = IDOK;
+}
+
+}  // namespace
 
 QBR_IMPLEMENT_COMPONENT(TOpenDialog);
 
@@ -51,8 +89,16 @@ bool TOpenDialog::Execute() {
     // The dialog's windows exist while it is up, so that code run by the show event can find
     // and extend the dialog through the parent of Handle().
     auto plain = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+    auto buttons = [&params](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_COMMAND && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+            DialogButton(params, LOWORD(w));
+            return 0;
+        }
+        return DefWindowProc(h, m, w, l);
+    };
     HWND dialog = CreateWindowEx(0, "#32770", FTitle.empty() ? (IsSave() ? "Save As" : "Open") : FTitle,
-                                 WS_POPUP | WS_CAPTION, 100, 100, 563, 419, params.Owner, 0, TWindowProc(plain));
+                                 WS_POPUP | WS_CAPTION, 100, 100, 563, 419, params.Owner, 0, TWindowProc(buttons));
+    params.Dialog = dialog;
     CreateWindowEx(0, "ComboBox", FFileName, WS_CHILD | WS_VISIBLE, 84, 350, 300, 21, dialog, 1148, TWindowProc(plain));
     CreateWindowEx(0, "Button", IsSave() ? "&Save" : "&Open", WS_CHILD | WS_VISIBLE, 478, 350, 75, 23, dialog, IDOK,
                    TWindowProc(plain));
@@ -60,6 +106,7 @@ bool TOpenDialog::Execute() {
     FHandle = CreateWindowEx(0, "#32770", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, dialog, 0, TWindowProc(plain));
     auto close = [&] {
         FHandle = nullptr;
+        params.Dialog = nullptr;
         DestroyWindow(dialog);
     };
     try {
@@ -76,6 +123,7 @@ bool TOpenDialog::Execute() {
         close();
         throw;
     }
+    if (params.Closed != 0) ok = params.Closed == IDOK;
     if (OnClose) OnClose(this);
     close();
     if (!ok) return false;

@@ -31,6 +31,12 @@ struct TOpenFileParams {
     bool AllowMultiSelect = false;
     uint64_t Options = 0;  // the dialog's option set, as the dialog unit defines it
     std::vector<std::string> Files;  // chosen files, full paths
+    // The dialog's window while it is up; what an add-in places into it are its children, and
+    // its own OK and Cancel buttons answer WM_COMMAND (OK on a folder moves there).
+    HWND Dialog = nullptr;
+    // Set when one of the dialog's own buttons closed it: IDOK (Files and FileName chosen) or
+    // IDCANCEL; 0 while it is open.
+    int Closed = 0;
 };
 
 // A folder chooser; the presenter sets Folder.

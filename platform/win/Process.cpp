@@ -265,13 +265,13 @@ BOOL Start(const std::string& file, const std::vector<std::string>& args, bool i
 std::vector<std::string> CommandLineToArgv(std::string_view line) {
     std::vector<std::string> args;
     size_t i = 0, n = line.size();
-    while (i < n && IsBlank(line[i]))
-        ++i;
-    if (i >= n)
+    if (n == 0)
         return args;
-    // The program name: no backslash rules, quotes only group.
+    // The program name: no backslash rules, quotes only group; a line that starts with a blank
+    // has an empty one.
     std::string first;
-    if (line[i] == '"') {
+    if (IsBlank(line[0])) {
+    } else if (line[i] == '"') {
         ++i;
         while (i < n && line[i] != '"')
             first += line[i++];
@@ -354,6 +354,9 @@ BOOL CreateProcess(const char* applicationName, const char* commandLine, const v
         return FALSE;
     }
     std::vector<std::string> args = CommandLineToArgv(commandLine ? commandLine : "");
+    // The program is the first word, also after leading blanks.
+    if (!args.empty() && args[0].empty() && commandLine && IsBlank(commandLine[0]))
+        args.erase(args.begin());
     std::string file;
     if (applicationName && *applicationName) {
         file = applicationName;

@@ -29,7 +29,8 @@ struct PROCESS_INFORMATION {
 // quotes group (and toggle) a quoted part; inside quotes "" is a literal quote; 2n backslashes
 // before a quote give n backslashes and the quote acts, 2n+1 give n backslashes and a literal
 // quote; other backslashes are literal. The first argument (the program) ends at the closing
-// quote or the first blank and takes backslashes literally.
+// quote or the first blank and takes backslashes literally; it is empty when the line starts with
+// a blank. An empty line gives no arguments.
 std::vector<std::string> CommandLineToArgv(std::string_view commandLine);
 // The reverse: one argument quoted so that CommandLineToArgv gives it back unchanged.
 std::string QuoteCommandLineArg(std::string_view arg);

@@ -6,7 +6,9 @@
 
 #include "ConsolePresenter.h"
 #include "support/IdeFixture.h"
+#include "ui/AppBuilder.h"
 #include "ui/IdeWindows.h"
+#include "vcl/Dialogs.h"
 #include "ui/OpenProjectDialog.h"
 #include "vcl/ListView.h"
 #include "vcl/StdCtrls.h"
@@ -20,6 +22,23 @@ protected:
         qbrtest::WriteFile(Work() + "/Repo/Project1.dpr", "program Project1;");
     }
     ~ConsolePresenterTest() override { delete Panel; }
+    // What an add-in does to an open dialog: a panel with a button that enters the folder Repo
+    // into the dialog's file-name control and presses OK.
+    void PlacePanel(HWND dialog, int fileNameId) {
+        Panel = new TForm(nullptr);
+        Panel->SetName("FrmOpenDialog");
+        Panel->SetBorderStyle(bsNone);
+        Panel->SetParentWindow(dialog);
+        auto* button = new TButton(Panel);
+        button->SetName("btnSourceSafe");
+        button->SetCaption("&Source Control...");
+        button->SetParent(Panel);
+        button->OnClick = [this, dialog, fileNameId](TObject*) {
+            SetDlgItemText(dialog, fileNameId, Work() + "/Repo");
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        };
+        Panel->Show();
+    }
     TForm* Panel = nullptr;
     std::ostringstream Out;
 };
@@ -31,19 +50,7 @@ TEST_F(ConsolePresenterTest, APanelPlacedInsideTheDialogIsShownAndWorked) {
         auto* m = reinterpret_cast<CWPSTRUCT*>(lp);
         if (code == HC_ACTION && m->message == WM_SETTEXT && GetClassName(m->hwnd) == "#32770" && !Panel) {
             dialog = m->hwnd;
-            Panel = new TForm(nullptr);
-            Panel->SetName("FrmOpenDialog");
-            Panel->SetBorderStyle(bsNone);
-            Panel->SetParentWindow(dialog);
-            auto* button = new TButton(Panel);
-            button->SetName("btnSourceSafe");
-            button->SetCaption("&Source Control...");
-            button->SetParent(Panel);
-            button->OnClick = [this, &dialog](TObject*) {
-                SetDlgItemText(dialog, IdOpenFileNameEdit, Work() + "/Repo");
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-            };
-            Panel->Show();
+            PlacePanel(dialog, IdOpenFileNameEdit);
         }
         return CallNextHookEx(nullptr, code, wp, lp);
     }, nullptr, GetCurrentThreadId());
@@ -56,6 +63,38 @@ TEST_F(ConsolePresenterTest, APanelPlacedInsideTheDialogIsShownAndWorked) {
     UnhookWindowsHookEx(hook);
     EXPECT_EQ(chosen, Work() + "/Repo/Project1.dpr") << Out.str();
     EXPECT_NE(Out.str().find("btnSourceSafe \"&Source Control...\""), std::string::npos) << Out.str();
+}
+
+TEST_F(ConsolePresenterTest, APanelPlacedInsideTheFileOpenDialogIsShownAndWorked) {
+    TOpenDialog* files = UI().Windows().MainForm()->OpenFileDialog();
+    files->SetInitialDir(Work());
+    files->OnShow = [&](TObject*) {
+        PlacePanel(GetParent(files->Handle()), IdOpenFileNameCombo);
+    };
+    struct Case {
+        const char* name;
+        const char* script;
+        bool chosen;
+    };
+    for (const Case& c : {Case{"a file after the panel's folder", "click \"Source Control...\"\nProject1.dpr\n", true},
+                          Case{"cancelled after the panel's folder", "click btnSourceSafe\ncancel\n", false}}) {
+        SCOPED_TRACE(c.name);
+        Out.str("");
+        TScriptSource script("test", c.script);
+        bool chosen = false;
+        {
+            TConsolePresenter presenter(script, Out);
+            chosen = files->Execute();
+        }
+        delete Panel;
+        Panel = nullptr;
+        EXPECT_EQ(chosen, c.chosen) << Out.str();
+        if (c.chosen) {
+            EXPECT_EQ(files->FileName(), Work() + "/Repo/Project1.dpr");
+        }
+        EXPECT_NE(Out.str().find("btnSourceSafe \"&Source Control...\""), std::string::npos) << Out.str();
+    }
+    files->OnShow = nullptr;
 }
 
 TEST_F(ConsolePresenterTest, ExpectationsAreMetInOrderOfTheirKind) {

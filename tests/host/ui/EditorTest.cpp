@@ -168,3 +168,52 @@ TEST(KeysTest, ParsesKeysAsAPersonTypesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorTest, IncrementalSearchFindsTextInTheStatusBarsOneTextWithoutChangingTheDocument) {
+    TTextDocument doc("/p/Search.pas", "unit Unit1;\nend.", true);
+    Window->ShowDocument(&doc);
+    TStatusBar* bar = Window->StatusBar();
+    Type("^e");
+    EXPECT_TRUE(bar->SimplePanel());
+    EXPECT_EQ(bar->SimpleText(), "Searching for: ");
+    Type("EN");
+    EXPECT_EQ(bar->SimpleText(), "Searching for: EN");
+    EXPECT_EQ(doc.CursorLine(), 2);
+    EXPECT_EQ(doc.CursorColumn(), 3);
+    Type("{BS}");
+    EXPECT_EQ(bar->SimpleText(), "Searching for: E");
+    // Enter ends the search and types nothing; the panels are back.
+    Type("{Enter}");
+    EXPECT_FALSE(bar->SimplePanel());
+    EXPECT_EQ(doc.Text(), "unit Unit1;\nend.");
+    EXPECT_EQ(Window->EditControl()->RefusedKeys(), 0);
+    // A key that moves the cursor ends it and moves.
+    Type("^en{Left}");
+    EXPECT_FALSE(bar->SimplePanel());
+    Window->RemoveDocument(&doc);
+}
+
+TEST_F(EditorTest, TheLocalMenuIsRebuiltAtEveryPopUpFreeingWhatOthersAdded) {
+    TPopupMenu* menu = Window->LocalMenu();
+    auto* added = new TMenuItem(Window);
+    added->SetName("Added");
+    menu->Items()->Add(added);
+    bool freed = false;
+    struct TWatch : TComponent {
+        TWatch(TComponent* watched, bool& flag) : TComponent(nullptr), Flag(flag) { watched->FreeNotification(this); }
+        void Notification(TComponent*, TOperation op) override {
+            if (op == opRemove) Flag = true;
+        }
+        bool& Flag;
+    } watch(added, freed);
+    Window->RebuildLocalMenu();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(menu->Items()->FindByName("Added"), nullptr);
+    ASSERT_NE(menu->Items()->FindByName("ecClosePage"), nullptr);
+    EXPECT_EQ(menu->Items()->IndexOf(menu->Items()->FindByName("ecClosePage")), 0);
+    EXPECT_EQ(menu->Items()->Count(), 6);
+}
+
+}  // namespace

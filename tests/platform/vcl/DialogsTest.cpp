@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,50 @@ TEST(OpenDialogs, OneFileWithoutMultiSelectAndTheDefaultExtension) {
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.FileName(), dir.Path() + "/Unit2.pas");
     EXPECT_EQ(dialog.Files()->Count(), 1);
+    presenter.Verify();
+}
+
+// What code placed into the dialog does: a name into the file-name box, then the dialog's own
+// buttons, as if the person pressed them.
+TEST(OpenDialogs, TheDialogsOwnButtonsAnswer) {
+    qbrtest::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "/Repo");
+    qbrtest::WriteFile(dir.Path() + "/Repo/Project1.dpr", "");
+    TOpenDialog dialog(nullptr);
+    dialog.SetTitle("Open");
+    dialog.SetInitialDir(dir.Path());
+    dialog.SetOptions({ofFileMustExist, ofNoChangeDir});
+    TScriptedPresenter presenter;
+    auto press = [](TOpenFileParams& p, const std::string& name, int id) {
+        SetDlgItemText(p.Dialog, 1148, name);
+        SendMessage(p.Dialog, WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(GetDlgItem(p.Dialog, id)));
+    };
+
+    // OK on a folder moves there and empties the box; OK on a file chooses it, whatever the
+    // presenter answers afterwards.
+    presenter.ExpectOpenFile("Open", [&](TOpenFileParams& p) {
+        EXPECT_EQ(GetParent(dialog.Handle()), p.Dialog);
+        press(p, "Repo", IDOK);
+        EXPECT_EQ(p.Closed, 0);
+        EXPECT_EQ(p.InitialDir, dir.Path() + "/Repo");
+        EXPECT_EQ(GetDlgItemText(p.Dialog, 1148), "");
+        press(p, "Project1.dpr", IDOK);
+        EXPECT_EQ(p.Closed, IDOK);
+        return false;
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.FileName(), dir.Path() + "/Repo/Project1.dpr");
+
+    // A name the dialog refuses leaves it open; Cancel closes it.
+    presenter.ExpectOpenFile("Open", [&](TOpenFileParams& p) {
+        press(p, "Missing.dpr", IDOK);
+        EXPECT_EQ(p.Closed, 0);
+        press(p, "", IDCANCEL);
+        EXPECT_EQ(p.Closed, IDCANCEL);
+        return true;
+    });
+    presenter.ExpectMessageBox("*Missing.dpr*File not found.*", IDOK);
+    EXPECT_FALSE(dialog.Execute());
     presenter.Verify();
 }
 

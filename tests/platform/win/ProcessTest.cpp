@@ -27,7 +27,8 @@ struct TSplitCase {
 TEST(CommandLine, SplitsByTheWindowsRules) {
     const TSplitCase cases[] = {
         {R"(prog a b)", {"prog", "a", "b"}},
-        {"  prog\t a  ", {"prog", "a"}},
+        {"  prog\t a  ", {"", "prog", "a"}},
+        {"\tprog", {"", "prog"}},
         {R"("C:\Program Files\x.exe" a)", {R"(C:\Program Files\x.exe)", "a"}},
         {R"(pro\"g x)", {R"(pro\"g)", "x"}},
         {R"(prog "a b" c)", {"prog", "a b", "c"}},
@@ -40,7 +41,7 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
         {R"(prog "" x)", {"prog", "", "x"}},
         {R"(prog "open)", {"prog", "open"}},
         {"", {}},
-        {"   ", {}},
+        {"   ", {""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandLineToArgv(c.Line), c.Args) << c.Line;
@@ -130,7 +131,7 @@ TEST_F(ProcessTest, ProgramIsFoundOnPathOrFromTheCallersFolder) {
     struct {
         const char* Line;
         DWORD Code;
-    } cases[] = {{"qbr-win-helper exit 4", 4}, {"./qbr-win-helper exit 5", 5}};
+    } cases[] = {{"qbr-win-helper exit 4", 4}, {"./qbr-win-helper exit 5", 5}, {"  qbr-win-helper exit 6", 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);
         PROCESS_INFORMATION pi;
@@ -163,6 +164,7 @@ TEST_F(ProcessTest, FailureToStartIsReportedAtOnceWithTheSystemReason) {
         {QuoteCommandLineArg(Work()), nullptr, EACCES},
         {QuoteCommandLineArg(Helper) + " exit 0", "/no/such/folder", ENOENT},
         {"", nullptr, ENOENT},
+        {"   ", nullptr, ENOENT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Line);

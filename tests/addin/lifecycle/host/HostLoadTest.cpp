@@ -10,6 +10,8 @@
 #include "win/Keyboard.h"
 #include "win/Mutex.h"
 #include "win/Registry.h"
+#include "ui/AppBuilder.h"
+#include "vcl/Forms.h"
 
 namespace {
 
@@ -178,5 +180,50 @@ TEST_F(HostLoadTest, InAnIdeWithWindowsItsMenuComesAndGoesWithTheLibrary) {
     // The IDE's handlers run without reaching into the unloaded library.
     Driver.RunMessageLoop();
     if (pm->PopupMenu1()->OnPopup) pm->PopupMenu1()->OnPopup(pm->PopupMenu1());
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
+}
+
+namespace {
+
+// The forms that someone placed into a window.
+int PanelsIn(HWND window) {
+    int n = 0;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* f = Screen->Forms(i);
+        if (f->HandleAllocated() && f->Handle() != window && IsChild(window, f->Handle())) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(HostLoadTest, TheOpenDialogsHaveTheSourceControlPanelOnlyWhileTheLibraryIsLoaded) {
+    THostWindows& ui = AttachWindows();
+    TAppBuilder* main = ui.Windows().MainForm();
+    Start(Ide);
+    ASSERT_GE(ui.Windows().EditWindowCount(), 1);
+    auto openBoth = [&](int panels) {
+        Person.ExpectModal("OpenProjectDialog", [&](TCustomForm& form) {
+            EXPECT_EQ(PanelsIn(form.Handle()), panels) << "Open Project";
+            form.SetModalResult(mrCancel);
+        });
+        Driver.PickMenu("File|Open Project...");
+        Person.ExpectOpenFile("Open", [&](TOpenFileParams& params) {
+            EXPECT_EQ(PanelsIn(params.Dialog), panels) << "File Open";
+            return false;
+        });
+        Driver.PickMenu("File|Open...");
+        Driver.RunMessageLoop();
+    };
+    openBoth(1);
+    Ide.Shutdown();
+    ASSERT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";
+    // Nothing of the unloaded library runs: the dialogs' handlers and the message hook are gone.
+    openBoth(0);
+    if (ui.Windows().EditWindowCount() > 0) {
+        SetActiveWindow(main->Handle());
+        ActivateWindowByClick(ui.Windows().EditWindows(0)->Handle());
+    }
+    Person.Verify();
     EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
 }
