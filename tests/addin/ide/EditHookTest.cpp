@@ -285,10 +285,13 @@ TEST_F(EditHookHeaderTest, TypingIntoTheHeaderChecksOutTheHeader) {
     Driver.RunMessageLoop();
     ASSERT_EQ(TIDEHelper::GetTopBufferFileName(), Demo("Unit1.h"));
     GlobalEditHookManager->HookEditWindow(UI().Windows().TopEditWindow());
+    Alpha->ClearCalls();
     Person.ExpectMessageBox("*Unit1.h\r*Would you like to check it out?", IDYES);
     Driver.Type("a");
     Person.Verify();
     EXPECT_TRUE(CheckedOut("Unit1.h"));
+    // One key never asks for the statuses of the whole project.
+    for (const TestSccCall& call : Alpha->CallsOf("SccQueryInfo")) EXPECT_LE(call.Files.size(), 1u);
     EXPECT_FALSE(CheckedOut("Project1.bpr"));
     EXPECT_TRUE(IsWritable(Demo("Unit1.h")));
     EXPECT_FALSE(Driver.TopBuffer()->IsReadOnly());
