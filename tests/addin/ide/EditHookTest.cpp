@@ -75,6 +75,22 @@ TEST_F(EditHookTest, NoLeavesTheFileReadOnlyAndTheEditorRefusesTheKey) {
     EXPECT_EQ(Window->EditControl()->RefusedKeys(), refused + 1);
 }
 
+TEST_F(EditHookTest, WithTheCommentDialogCancelledTheFileStaysReadOnlyAndTheKeyIsRefused) {
+    GlobalConfig->Options()->SetAutoCheckoutCommentDialog(true);
+    const std::string before = Driver.Text();
+    const int refused = Window->EditControl()->RefusedKeys();
+    Script.Answer([](TQBRItemList&, std::string&, IQBRExecuteOptions*) { return false; });
+    Person.ExpectMessageBox(CheckOutQuestion, IDYES);
+    Driver.Type("a");
+    Person.Verify();
+    ASSERT_EQ(Script.Records.size(), 1u);
+    EXPECT_EQ(Script.Records[0].Listed, (std::vector<std::string>{Demo("Unit1.pas"), Demo("Unit1.dfm")}));
+    EXPECT_FALSE(IsWritable(Demo("Unit1.pas")));
+    EXPECT_TRUE(Driver.TopBuffer()->IsReadOnly());
+    EXPECT_EQ(Driver.Text(), before);
+    EXPECT_EQ(Window->EditControl()->RefusedKeys(), refused + 1);
+}
+
 TEST_F(EditHookTest, SilentModeAsksNothingAndOffModeDoesNothing) {
     GlobalConfig->Options()->SetAutoCheckout(false);
     Driver.Type("a");
