@@ -3,6 +3,7 @@
 // back when the hooks go.
 #include "addin/commands/CommandsTestSupport.h"
 #include "addin/model/LocalRepositorySupport.h"
+#include "config/QBRConfigHelpers.h"
 #include "ide/IDEHelpers.h"
 #include "ide/QBREditHookComp.h"
 #include "win/VirtualKeys.h"
@@ -185,6 +186,23 @@ TEST_F(EditHookTest, TheStatusPanelFollowsTheFileAndSuspendsDuringAnOperation) {
     GlobalEditHookManager->RefreshStatus();
     EXPECT_TRUE(Hook->StatusEnabled());
     EXPECT_EQ(panel->Text(), "Checked out");
+}
+
+TEST_F(EditHookTest, AnOlderIdeGetsThePanelLastWithASpacerAndTheBarBackAfterwards) {
+    delete Hook;
+    TStatusPanels* panels = Window->StatusBar()->Panels();
+    const int oldWidth = panels->Items(2)->Width();
+    const int version = IdeMajorVersion;
+    IdeMajorVersion = 5;
+    Hook = GlobalEditHookManager->HookEditWindow(Window);
+    IdeMajorVersion = version;
+    ASSERT_EQ(panels->Count(), 5);
+    EXPECT_EQ(Hook->StatusPanel()->Index(), 3);
+    EXPECT_EQ(panels->Items(4)->Width(), 0);
+    EXPECT_EQ(panels->Items(2)->Width(), Window->StatusBar()->Canvas()->TextWidth("WWWWWWWWWWWWW"));
+    delete Hook;
+    EXPECT_EQ(panels->Count(), 3);
+    EXPECT_EQ(panels->Items(2)->Width(), oldWidth);
 }
 
 TEST_F(EditHookTest, ClickingThePanelOpensItsMenuBesideThePanelAndRunsTheChoice) {
