@@ -257,6 +257,8 @@ TEST_F(EditHookTest, TheLocalSubmenuOffersWhatTheFileAllows) {
     Driver.RunMessageLoop();
     EXPECT_EQ(visible(), std::vector<std::string>{"QBRSMenuAddFile"});
     EXPECT_EQ(sub->Items(5)->Caption(), "&Add to Source Control...");
+    // The editor's next paint showed the other file's status.
+    EXPECT_EQ(Hook->StatusPanel()->Text(), "Not controlled");
 }
 
 TEST_F(EditHookTest, ARebuiltLocalMenuGetsTheSubmenuAgainAtItsEnd) {
