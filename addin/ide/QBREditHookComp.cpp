@@ -486,6 +486,7 @@ bool TQBREditHookComp::HandleKey(TMessage& Message) {
     if (!KeyCounts(key, shift)) return false;
     TComPtr<IQBRItem> item = TopItem();
     if (!item || !item->IsControlled() || item->StatusClass() == StatusCheckedOut) return false;
+    if (!GlobalFilesCommands) return false;
     return CheckOut(item.Get(), Message);
 }
 
