@@ -19,48 +19,21 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "sccapi/SccApi.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Die;
+using bench::ExeDir;
+using bench::Median;
+using bench::Ms;
 
 namespace {
 
-[[noreturn]] void Die(const std::string& why) {
-    std::fprintf(stderr, "bench: %s\n", why.c_str());
-    std::exit(1);
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Runs a program in a folder with its output discarded; answers the exit status.
-int Run(const std::vector<std::string>& argv, const std::string& dir) {
-    pid_t pid = fork();
-    if (pid < 0) Die("fork failed");
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        FILE* null = std::fopen("/dev/null", "w");
-        if (null) {
-            dup2(fileno(null), 1);
-            dup2(fileno(null), 2);
-        }
-        std::vector<char*> args;
-        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
+using bench::Run;
 
 std::vector<std::string> Git(std::vector<std::string> args) {
     std::vector<std::string> a = {"git", "-c", "user.name=bench", "-c", "user.email=bench@example.com",
@@ -69,29 +42,6 @@ std::vector<std::string> Git(std::vector<std::string> args) {
     return a;
 }
 
-struct TScc {
-    void* Lib = nullptr;
-    decltype(&SccInitialize) Initialize;
-    decltype(&SccOpenProject) OpenProject;
-    decltype(&SccAdd) Add;
-    decltype(&SccCheckout) Checkout;
-    decltype(&SccCheckin) Checkin;
-    decltype(&SccQueryInfo) QueryInfo;
-    decltype(&SccUninitialize) Uninitialize;
-    template <class T>
-    void Bind(T& fn, const char* name) {
-        fn = reinterpret_cast<T>(dlsym(Lib, name));
-        if (!fn) Die(std::string("missing ") + name);
-    }
-};
-
-std::string ExeDir() {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) Die("cannot find the program's folder");
-    buf[n] = 0;
-    return fs::path(buf).parent_path().string();
-}
 
 }  // namespace
 
@@ -100,17 +50,7 @@ int main(int argc, char** argv) {
     const int changed = std::min(files, argc > 2 ? std::atoi(argv[2]) : 1000);
     const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 5);
 
-    TScc scc;
-    std::string libPath = ExeDir() + "/liblocalscc.so";
-    scc.Lib = dlopen(libPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!scc.Lib) Die(std::string("cannot load ") + libPath + ": " + dlerror());
-    scc.Bind(scc.Initialize, "SccInitialize");
-    scc.Bind(scc.OpenProject, "SccOpenProject");
-    scc.Bind(scc.Add, "SccAdd");
-    scc.Bind(scc.Checkout, "SccCheckout");
-    scc.Bind(scc.Checkin, "SccCheckin");
-    scc.Bind(scc.QueryInfo, "SccQueryInfo");
-    scc.Bind(scc.Uninitialize, "SccUninitialize");
+    bench::TSccLibrary scc(ExeDir() + "/liblocalscc.so");
 
     std::string base = (fs::temp_directory_path() / ("qbr-bench-" + std::to_string(getpid()))).string();
     std::string tree = base + "/tree";

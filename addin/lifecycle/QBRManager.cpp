@@ -3,13 +3,18 @@
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRAddRemoveNotifier.h"
 #include "ide/QBREditHookComp.h"
+#include "ide/QBRIDENotifier.h"
 #include "ide/QBRMenuManagerImpl.h"
+#include "ide/QBRNotifiers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRItemsManagerImpl.h"
 #include "model/QBRModuleManagerImpl.h"
 #include "model/QBRProjectsImpl.h"
 #include "model/QBRProvidersImpl.h"
+#include "model/uQBRFormNotifier.h"
+#include "ota/ToolIntf.h"
 #include "vcl/Forms.h"
 #include "win/CommandLine.h"
 #include "win/Mutex.h"
@@ -33,6 +38,10 @@ TQBRServiceStep PublishStep(const char* name, TComPtr<I>& global) {
             [&global](TQBRManager&) { global = nullptr; }};
 }
 
+// The IDE's notifiers: registered with the IDE, held here for the time they are.
+TComPtr<IQBRIDENotifier> IDENotifier;
+TQBRAddRemoveNotifier* AddRemoveNotifier = nullptr;
+
 }  // namespace
 
 TQBRServiceSteps TQBRManager::ServiceSteps() {
@@ -48,10 +57,29 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
         PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
+        {"notifiers manager", [](TQBRManager&) { GlobalNotifiersManager = new TQBRNotifiersManager; },
+         [](TQBRManager&) { delete std::exchange(GlobalNotifiersManager, nullptr); }},
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
         {"edit hook manager", [](TQBRManager&) { CreateEditHookManager(); },
          [](TQBRManager&) { FreeEditHookManager(); }},
+        {"IDE notifier", [](TQBRManager&) { IDENotifier = MakeInterfaced<TQBRIDENotifier>(); },
+         [](TQBRManager&) {
+             // The form notifiers it attached would outlive the library in the IDE's modules.
+             UninstallFormNotifiers();
+             IDENotifier = nullptr;
+         }},
+        {"IDE notifier registration", [](TQBRManager&) { IDENotifier->Register(); },
+         [](TQBRManager&) { IDENotifier->Unregister(); }},
+        {"add/remove notifier", [](TQBRManager&) { AddRemoveNotifier = new TQBRAddRemoveNotifier; },
+         [](TQBRManager&) { std::exchange(AddRemoveNotifier, nullptr)->Release(); }},
+        {"add/remove notifier registration",
+         [](TQBRManager&) {
+             if (ToolServices != nullptr) ToolServices->AddNotifier(AddRemoveNotifier);
+         },
+         [](TQBRManager&) {
+             if (ToolServices != nullptr) ToolServices->RemoveNotifier(AddRemoveNotifier);
+         }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
     };
 }

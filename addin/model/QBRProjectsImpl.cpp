@@ -228,8 +228,10 @@ TQBRProjectNotifier::TQBRProjectNotifier(IOTAProject* ideProject, TQBRProjectMan
 
 void TQBRProjectNotifier::Detach() {
     if (FManager == nullptr) return;
+    TComPtr<IOTAModuleNotifier> self(this);  // the module's and the registry's may be the last
     TQBRProjectManagerImpl* manager = std::exchange(FManager, nullptr);
     manager->NotifierDetached(this);
+    Unregister();
     // The module's reference may be the last one: nothing of this object is used afterwards.
     IOTAProject* project = std::exchange(FIDEProject, nullptr);
     project->RemoveNotifier(std::exchange(FNotifierIndex, -1));
@@ -274,6 +276,8 @@ void TQBRProjectNotifier::Destroyed() {
         TQBRProjectManagerImpl* manager = FManager;
         IOTAProject* project = FIDEProject;
         Detach();
+        // The add-in is shutting down, not the IDE closing the project: nothing is checked in.
+        if (GlobalNotifiersManager != nullptr && GlobalNotifiersManager->Closing()) return;
         manager->RemoveProject(project);
     } catch (...) {
         ReportException();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/QBRConfig.h"
+#include "ide/QBRNotifiers.h"
 #include "model/QBRTypes.h"
 #include "ota/ToolsAPI.h"
 #include "rtl/Classes.h"
@@ -94,13 +95,12 @@ private:
 
 // Watches one IDE project: offers the check-out of its read-only project file before a save,
 // and tells the manager when the project is closed or saved under a new name.
-class TQBRProjectNotifier : public TNotifierObject<IOTAModuleNotifier> {
+class TQBRProjectNotifier : public TQBRNotifier {
 public:
     TQBRProjectNotifier(IOTAProject* ideProject, TQBRProjectManagerImpl* manager);
 
     void BeforeSave() override;
     void Destroyed() override;
-    bool CheckOverwrite() override { return true; }
     void ModuleRenamed(const std::string& newName) override;
 
     // Leaves the IDE project (once).

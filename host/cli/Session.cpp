@@ -152,6 +152,18 @@ void TIdeSession::Report() {
     if (messages.size() < FMessagesSeen) FMessagesSeen = 0;
     for (; FMessagesSeen < messages.size(); ++FMessagesSeen)
         FOut << "  message [" << messages[FMessagesSeen].Group << "]: " << messages[FMessagesSeen].Text << "\n";
+    // What the designer could not make of a form, shown once with the form.
+    std::map<const THostFormEditor*, size_t> shown;
+    for (int i = 0; i < FIDE->ModuleCount(); ++i) {
+        const THostFormEditor* fe = FIDE->Module(i)->FormEditor();
+        if (fe == nullptr) continue;
+        auto it = FWarningsShown.find(fe);
+        size_t from = it == FWarningsShown.end() || it->second > fe->LoadWarnings().size() ? 0 : it->second;
+        for (size_t w = from; w < fe->LoadWarnings().size(); ++w)
+            FOut << "  warning: " << ExtractFileName(fe->EditorFileName()) << ": " << fe->LoadWarnings()[w] << "\n";
+        shown[fe] = fe->LoadWarnings().size();
+    }
+    FWarningsShown = std::move(shown);
     const auto& reports = Application->Exceptions();
     if (reports.size() < FExceptionsSeen) FExceptionsSeen = 0;
     for (; FExceptionsSeen < reports.size(); ++FExceptionsSeen)

@@ -5,6 +5,7 @@
 // command it prints what happened: the notifications the IDE sent, new messages of the message
 // view and the exception reports.
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -82,6 +83,7 @@ private:
     size_t FEventsSeen = 0;
     size_t FMessagesSeen = 0;
     size_t FExceptionsSeen = 0;
+    std::map<const THostFormEditor*, size_t> FWarningsShown;  // the form warnings printed
     int FExitCode = 0;
     bool FShutDown = false;
 };

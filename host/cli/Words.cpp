@@ -39,7 +39,8 @@ std::string JoinWords(const std::vector<std::string>& words, size_t from) {
 }
 
 std::string QuoteWord(const std::string& word) {
-    if (!word.empty() && word.find_first_of(" \t\"#") == std::string::npos) return word;
+    // Everything SplitWords takes for a blank must be quoted, the carriage return too.
+    if (!word.empty() && word.find_first_of(" \t\r\"#") == std::string::npos) return word;
     std::string out = "\"";
     for (char c : word) {
         if (c == '"' || c == '\\') out += '\\';

@@ -1,7 +1,7 @@
 #include "core/Design.h"
 
+#include <cctype>
 #include <deque>
-#include <regex>
 
 QBR_IMPLEMENT_COMPONENT(TDesignComponent);
 QBR_IMPLEMENT_CLASS(TDesignForm);
@@ -10,18 +10,14 @@ QBR_IMPLEMENT_CLASS(TDesignDataModule);
 std::function<TComponent*(const std::string&)> TDesignComponent::GlobalLookup;
 
 const TClassInfo* TDesignClassRegistry::RootClass(const std::string& className, const TClassInfo* parent) {
-    std::string key = UpperCase(className);
+    // Two projects of a group may each have a TForm1, on different ancestors: one class each.
+    auto key = std::make_pair(UpperCase(className), parent);
     auto it = FClasses.find(key);
     if (it != FClasses.end()) return it->second.get();
     auto info = std::make_unique<TClassInfo>(className.c_str(), parent, nullptr, nullptr);
     const TClassInfo* result = info.get();
     FClasses.emplace(key, std::move(info));
     return result;
-}
-
-const TClassInfo* TDesignClassRegistry::FindRootClass(const std::string& className) const {
-    auto it = FClasses.find(UpperCase(className));
-    return it == FClasses.end() ? nullptr : it->second.get();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,10 +119,15 @@ const TClassInfo* KnownComponentClass(const std::string& name) {
     return cls;
 }
 
-void AssignDesignClasses(TComponent* root, const TDfmObject& tree) {
+void AssignDesignClasses(TComponent* root, const TDfmObject& tree, std::vector<std::string>* warnings) {
+    std::vector<std::string> told;
     tree.ForEach([&](const TDfmObject& node) {
         if (&node == &tree || node.Name.empty() || KnownComponentClass(node.ClassName) != nullptr) return;
         if (auto* d = dynamic_cast<TDesignComponent*>(root->FindComponent(node.Name))) d->SetDesignClass(node.ClassName);
+        if (warnings && node.Kind != okInherited && std::find(told.begin(), told.end(), UpperCase(node.ClassName)) == told.end()) {
+            told.push_back(UpperCase(node.ClassName));
+            warnings->push_back("Class " + node.ClassName + " is not known to the IDE: " + node.Name + " is kept as data");
+        }
     });
 }
 
@@ -159,10 +160,7 @@ TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& con
     if (known == nullptr || (!known->InheritsFrom(&TCustomForm::ClassInfo) && !dataModule))
         known = dataModule ? &TDataModule::ClassInfo : &TForm::ClassInfo;
     const TClassInfo* cls = known;
-    for (const TDfmObject* t : chain) {
-        const TClassInfo* existing = context.Classes->FindRootClass(t->ClassName);
-        cls = existing ? existing : context.Classes->RootClass(t->ClassName, cls);
-    }
+    for (const TDfmObject* t : chain) cls = context.Classes->RootClass(t->ClassName, cls);
     TComponent* root = dataModule ? static_cast<TComponent*>(new TDesignDataModule(nullptr, cls))
                                   : static_cast<TComponent*>(new TDesignForm(nullptr, cls));
     root->SetDesigning(true);
@@ -179,9 +177,18 @@ TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& con
                 if (warnings && e.Kind != TDfmLoadError::leMissingHandler) warnings->push_back(e.Message);
             };
             loader.LoadInto(root, *t);
-            AssignDesignClasses(root, *t);
+            AssignDesignClasses(root, *t, warnings);
         }
         if (!tree.Name.empty() && !SameText(root->Name(), tree.Name)) root->SetName(tree.Name);
+        // A control inside a container the IDE does not know has no window to sit in: it is
+        // placed on the form itself, so that the form can be shown (and focus it).
+        if (auto* form = dynamic_cast<TWinControl*>(root))
+            for (int i = 0; i < root->ComponentCount(); ++i)
+                if (auto* c = dynamic_cast<TControl*>(root->Components(i)); c && c->Parent() == nullptr) {
+                    c->SetParent(form);
+                    if (warnings)
+                        warnings->push_back(c->Name() + " sits in a container of a class the IDE does not know; it is shown on the form");
+                }
     } catch (const EReadError&) {
         delete root;
         throw;
@@ -192,12 +199,73 @@ TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& con
     return root;
 }
 
+namespace {
+
+bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The words and marks of a Pascal or C++ text, without comments and strings.
+std::vector<std::string> Tokens(const std::string& t) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < t.size()) {
+        char c = t[i];
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+        } else if (c == '{') {
+            size_t e = t.find('}', i);
+            i = e == std::string::npos ? t.size() : e + 1;
+        } else if (t.compare(i, 2, "(*") == 0) {
+            size_t e = t.find("*)", i + 2);
+            i = e == std::string::npos ? t.size() : e + 2;
+        } else if (t.compare(i, 2, "/*") == 0) {
+            size_t e = t.find("*/", i + 2);
+            i = e == std::string::npos ? t.size() : e + 2;
+        } else if (t.compare(i, 2, "//") == 0) {
+            size_t e = t.find('\n', i);
+            i = e == std::string::npos ? t.size() : e + 1;
+        } else if (c == '\'' || c == '"') {
+            size_t e = i + 1;
+            while (e < t.size() && t[e] != c && t[e] != '\n') e += (c == '"' && t[e] == '\\') ? 2 : 1;
+            i = e + 1;
+        } else if (IsIdentStart(c)) {
+            size_t b = i;
+            while (i < t.size() && IsIdentPart(t[i])) ++i;
+            out.push_back(t.substr(b, i - b));
+        } else {
+            out.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<TClassDeclaration> DeclaredClasses(const std::string& unitText) {
+    std::vector<TClassDeclaration> out;
+    const std::vector<std::string> tk = Tokens(unitText);
+    auto at = [&](size_t i) -> const std::string& {
+        static const std::string none;
+        return i < tk.size() ? tk[i] : none;
+    };
+    for (size_t i = 0; i < tk.size(); ++i) {
+        // Pascal: TForm2 = class(TForm1)
+        if (at(i + 1) == "=" && SameText(at(i + 2), "class") && at(i + 3) == "(" && IsValidIdent(at(i)) &&
+            IsValidIdent(at(i + 4)))
+            out.push_back({tk[i], tk[i + 4]});
+        // C++: class [PACKAGE] TForm2 : public TForm1
+        if (at(i) == "class") {
+            size_t n = at(i + 1) == "PACKAGE" ? i + 2 : i + 1;
+            if (IsValidIdent(at(n)) && at(n + 1) == ":" && at(n + 2) == "public" && IsValidIdent(at(n + 3)))
+                out.push_back({tk[n], tk[n + 3]});
+        }
+    }
+    return out;
+}
+
 std::string DeclaredAncestor(const std::string& unitText, const std::string& className) {
-    if (!IsValidIdent(className)) return "";
-    std::smatch m;
-    const std::regex pascal("\\b" + className + "\\s*=\\s*class\\s*\\(\\s*([A-Za-z_][A-Za-z0-9_]*)", std::regex::icase);
-    if (std::regex_search(unitText, m, pascal)) return m[1].str();
-    const std::regex cpp("\\bclass\\s+(?:PACKAGE\\s+)?" + className + "\\s*:\\s*public\\s+([A-Za-z_][A-Za-z0-9_]*)");
-    if (std::regex_search(unitText, m, cpp)) return m[1].str();
+    for (const auto& d : DeclaredClasses(unitText))
+        if (SameText(d.ClassName, className)) return d.Ancestor;
     return "";
 }

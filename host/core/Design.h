@@ -17,12 +17,11 @@
 class TDesignClassRegistry {
 public:
     // The class of a designed root named className whose ancestor is parent (a known class or
-    // another designed root). The first call for a name fixes its ancestor.
+    // another designed root). A name has one class for each ancestor it is given.
     const TClassInfo* RootClass(const std::string& className, const TClassInfo* parent);
-    const TClassInfo* FindRootClass(const std::string& className) const;
 
 private:
-    std::map<std::string, std::unique_ptr<TClassInfo>, std::less<>> FClasses;
+    std::map<std::pair<std::string, const TClassInfo*>, std::unique_ptr<TClassInfo>> FClasses;
     std::vector<std::unique_ptr<std::string>> FNames;
 };
 
@@ -105,6 +104,14 @@ struct TDesignLoadContext {
 TComponent* LoadDesignRoot(const TDfmObject& tree, const TDesignLoadContext& context,
                            std::vector<std::string>* warnings = nullptr);
 
-// The ancestor class of className as a unit's type section declares it
-// ("TForm2 = class(TForm1)"); "" when the text has no such declaration.
+// A class a unit declares with its ancestor: "TForm2 = class(TForm1)" in Pascal,
+// "class PACKAGE TForm2 : public TForm1" in C++. Comments and strings are not read.
+struct TClassDeclaration {
+    std::string ClassName;
+    std::string Ancestor;
+};
+std::vector<TClassDeclaration> DeclaredClasses(const std::string& unitText);
+
+// The ancestor class of className as a unit's type section declares it; "" when the text has no
+// such declaration.
 std::string DeclaredAncestor(const std::string& unitText, const std::string& className);

@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "core/IDE.h"
+#include "rtl/Unicode.h"
 
 void THostEditor::BringToFront() {
     if (FModule == nullptr) throw EHostError("The file " + FFileName + " is no longer open");
@@ -25,22 +28,48 @@ void THostSourceEditor::SetIsReadOnly(bool readOnly) {
     if (Module()) Module()->IDE().BufferChanged(this);
 }
 
+namespace {
+
+std::string SwapBytes(std::string_view bytes) {
+    std::string out(bytes);
+    for (size_t i = 0; i + 1 < out.size(); i += 2) std::swap(out[i], out[i + 1]);
+    return out;
+}
+
+}  // namespace
+
 void THostSourceEditor::LoadFromDisk() {
     std::string text = ReadTextFile(EditorFileName());
+    // A text saved as UTF-16 (with its byte-order mark) is edited as UTF-8 and saved as it came.
+    FUtf16 = 0;
+    if (text.size() >= 2 && text.compare(0, 2, "\xFF\xFE") == 0) {
+        FUtf16 = 1;
+        text = Utf16LEToUtf8(std::string_view(text).substr(2));
+    } else if (text.size() >= 2 && text.compare(0, 2, "\xFE\xFF") == 0) {
+        FUtf16 = 2;
+        text = Utf16LEToUtf8(SwapBytes(std::string_view(text).substr(2)));
+    }
     FText = std::move(text);
+    TextChanged();
     FCursor = std::min(FCursor, FText.size());
     FModified = false;
     FReadOnly = (FileGetAttr(EditorFileName()) & faReadOnly) != 0;
 }
 
 void THostSourceEditor::SaveToDisk(const std::string& fileName) {
-    WriteTextFile(fileName, FText);
+    if (FUtf16 != 0) {
+        std::string bytes = Utf8ToUtf16LELossy(FText);
+        WriteTextFile(fileName, FUtf16 == 1 ? "\xFF\xFE" + bytes : "\xFE\xFF" + SwapBytes(bytes));
+    } else {
+        WriteTextFile(fileName, FText);
+    }
     FModified = false;
     FReadOnly = (FileGetAttr(fileName) & faReadOnly) != 0;
 }
 
 void THostSourceEditor::SetText(const std::string& text) {
     FText = text;
+    TextChanged();
     FCursor = std::min(FCursor, FText.size());
     FModified = true;
     if (Module()) Module()->IDE().BufferChanged(this);
@@ -75,7 +104,12 @@ void THostSourceEditor::SetCursorPos(int line, int column) {
     FCursor = std::min(pos + static_cast<size_t>(std::max(column, 1) - 1), lineEnd);
 }
 
+void THostSourceEditor::TextChanged() {
+    if (Module()) Module()->IDE().SourceChanged(this);
+}
+
 void THostSourceEditor::Changed() {
+    TextChanged();
     FModified = true;
     if (Module()) {
         Module()->NotifyOld(ncEditorModified);
@@ -235,10 +269,11 @@ void THostFormEditor::Build(const TDfmObject& tree) {
     THostIDE& ide = module->IDE();
     TDesignLoadContext context;
     context.Classes = &ide.DesignClasses();
-    context.AncestorOf = [&ide](const std::string& className) { return ide.AncestorOf(className); };
-    context.AncestorTree = [&ide, this](const std::string& className) -> const TDfmObject* {
-        THostFormEditor* fe = ide.FindFormEditorOfClass(className);
-        return fe && fe != this ? &fe->Tree() : nullptr;
+    const std::string from = module->ModuleFileName();
+    context.AncestorOf = [&ide, from](const std::string& className) { return ide.AncestorOf(className, from); };
+    context.AncestorTree = [&ide, from, this](const std::string& className) -> const TDfmObject* {
+        THostFormEditor* fe = ide.FindFormEditorOfClass(className, from, this);
+        return fe ? &fe->Tree() : nullptr;
     };
     context.FindGlobalComponent = [&ide](const std::string& name) { return ide.FindGlobalComponent(name); };
     std::vector<std::string> warnings;
@@ -247,6 +282,16 @@ void THostFormEditor::Build(const TDfmObject& tree) {
     FFrame.reset();
     FRoot = std::move(root);
     FWarnings = std::move(warnings);
+    // The roots the text names ("DataModule1.Table1"), so that opening one finds this form at once.
+    FNamedRoots.clear();
+    tree.ForEach([&](const TDfmObject& node) {
+        for (const auto& p : node.Properties)
+            if (p.Value.Kind == TDfmValue::dvIdent)
+                if (size_t dot = p.Value.Str.find('.'); dot != std::string::npos) FNamedRoots.insert(UpperCase(p.Value.Str.substr(0, dot)));
+    });
+    const std::string oldClass = FIndexedClass;
+    FIndexedClass = UpperCase(tree.ClassName);
+    ide.FormIndexChanged(this, oldClass);
     if (dynamic_cast<TCustomForm*>(FRoot.get()) == nullptr) {
         // A data module is designed in a frame that stands where the module's text puts it.
         FFrame = std::make_unique<TForm>(nullptr);
@@ -262,16 +307,32 @@ void THostFormEditor::Build(const TDfmObject& tree) {
 
 void THostFormEditor::LoadFromDisk() {
     // Parse first: a text that cannot be read leaves the designer as it was.
-    TDfmObject tree = ParseDfmFile(EditorFileName());
-    Build(tree);
-    FTree = std::move(tree);
+    std::ifstream in(EditorFileName(), std::ios::binary);
+    if (!in) throw EReadError("Cannot open form file " + EditorFileName(), 0);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    TDfmDocument document;
+    try {
+        document = ReadDfmDocument(bytes.str());
+    } catch (const EReadError& e) {
+        throw EReadError(EditorFileName() + ": " + e.Message(), e.Line());
+    }
+    Build(document.Tree);
+    FTree = document.Tree;
+    FDocument = std::make_unique<TDfmDocument>(std::move(document));
     FModified = false;
 }
 
 void THostFormEditor::RebuildRoot() { Build(FTree); }
 
 void THostFormEditor::SaveToDisk(const std::string& fileName) {
-    WriteTextFile(fileName, WriteDfm(FTree));
+    // A form read from a file is written in that file's format, and what did not change as it was.
+    std::string bytes = FDocument ? WriteDfmDocument(*FDocument, FTree) : WriteDfm(FTree);
+    WriteTextFile(fileName, bytes);
+    if (FDocument) {
+        *FDocument = ReadDfmDocument(std::move(bytes));
+        FTree = FDocument->Tree;
+    }
     FModified = false;
 }
 

@@ -329,11 +329,52 @@ THostModule* THostIDE::Module(int index) const {
 }
 
 THostModule* THostIDE::FindModule(const std::string& fileName) const {
-    for (THostModule* m : FModules)
-        if (SameFileName(m->ModuleFileName(), fileName)) return m;
-    for (THostModule* m : FModules)
-        if (m->FindEditor(fileName)) return m;
+    auto it = FFiles.find(UpperCase(fileName));
+    if (it == FFiles.end()) return nullptr;
+    for (THostModule* m : it->second)
+        if (m->IsOpen() && SameFileName(m->ModuleFileName(), fileName)) return m;
+    for (THostModule* m : it->second)
+        if (m->IsOpen() && m->FindEditor(fileName)) return m;
     return nullptr;
+}
+
+void THostIDE::IndexFile(const std::string& fileName, THostModule* module) {
+    auto& list = FFiles[UpperCase(fileName)];
+    if (std::find(list.begin(), list.end(), module) == list.end()) list.push_back(module);
+}
+
+void THostIDE::IndexFiles(THostModule* module) {
+    IndexFile(module->ModuleFileName(), module);
+    for (THostEditor* e : module->FEditors) IndexFile(e->EditorFileName(), module);
+}
+
+void THostIDE::UnindexFiles(THostModule* module) {
+    auto drop = [&](const std::string& fileName) {
+        auto it = FFiles.find(UpperCase(fileName));
+        if (it == FFiles.end()) return;
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), module), list.end());
+        if (list.empty()) FFiles.erase(it);
+    };
+    drop(module->ModuleFileName());
+    for (THostEditor* e : module->FEditors) drop(e->EditorFileName());
+}
+
+void THostIDE::FormIndexChanged(THostFormEditor* editor, const std::string& oldClass) {
+    if (!oldClass.empty() && oldClass != editor->IndexedClass()) {
+        auto it = FFormClasses.find(oldClass);
+        if (it != FFormClasses.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), editor), list.end());
+            if (list.empty()) FFormClasses.erase(it);
+        }
+    }
+    auto& list = FFormClasses[editor->IndexedClass()];
+    if (std::find(list.begin(), list.end(), editor) == list.end()) list.push_back(editor);
+    if (editor->NamesRoots())
+        FReferringForms.insert(editor);
+    else
+        FReferringForms.erase(editor);
 }
 
 THostProject* THostIDE::FindProject(const std::string& fileName) const {
@@ -360,6 +401,7 @@ THostProject* THostIDE::ActiveProject() const {
 THostModule* THostIDE::Register(TComPtr<IOTAModule> intf, THostModule* module) {
     FModuleIntfs.push_back(std::move(intf));
     FModules.push_back(module);
+    IndexFiles(module);
     return module;
 }
 
@@ -379,7 +421,20 @@ void THostIDE::Unregister(THostModule* module) {
                 break;
             }
     for (THostEditor* e : module->FEditors)
-        if (auto* s = dynamic_cast<THostSourceEditor*>(e)) FEditControls.erase(s);
+        if (auto* s = dynamic_cast<THostSourceEditor*>(e)) {
+            FEditControls.erase(s);
+            ForgetDeclarations(s);
+            FStaleSources.erase(s);
+        }
+    UnindexFiles(module);
+    if (THostFormEditor* fe = module->FormEditor()) {
+        FReferringForms.erase(fe);
+        auto cls = FFormClasses.find(fe->IndexedClass());
+        if (cls != FFormClasses.end()) {
+            cls->second.erase(std::remove(cls->second.begin(), cls->second.end(), fe), cls->second.end());
+            if (cls->second.empty()) FFormClasses.erase(cls);
+        }
+    }
     module->MarkClosed();
 }
 
@@ -411,6 +466,10 @@ void AddForm(THostModule* m, const std::string& fileName) {
 
 std::string Ext(const std::string& fileName) { return UpperCase(ExtractFileExt(fileName)); }
 
+// The file of the same name with another extension, as the folder spells it: project files
+// written on Windows pair MAIN.PAS with Main.dfm.
+std::string Beside(const std::string& fileName, const char* ext) { return ExistingFileName(ChangeFileExt(fileName, ext)); }
+
 std::string TypeLibUnitText(const std::string& tlbFile, bool cpp) {
     const std::string name = UnitNameOf(tlbFile);
     if (cpp)
@@ -430,7 +489,7 @@ THostModule* THostIDE::CreateModule(const std::string& fileName) {
         auto p = MakeNamed<THostProject>(*this, fileName);
         AddSource(p.second, fileName);
         if (ext == ".BPR" || ext == ".BPK")
-            if (FileExists(ChangeFileExt(fileName, ".cpp"))) AddSource(p.second, ChangeFileExt(fileName, ".cpp"));
+            if (FileExists(Beside(fileName, ".cpp"))) AddSource(p.second, Beside(fileName, ".cpp"));
         made = {p.first, p.second};
     } else if (IsProjectGroupFileName(fileName)) {
         auto g = MakeNamed<THostProjectGroup>(*this, fileName);
@@ -444,13 +503,13 @@ THostModule* THostIDE::CreateModule(const std::string& fileName) {
     } else if (ext == ".PAS") {
         auto u = Make<THostUnitModule>(*this, mkUnit, fileName);
         AddSource(u.second, fileName);
-        if (FileExists(ChangeFileExt(fileName, ".dfm"))) AddForm(u.second, ChangeFileExt(fileName, ".dfm"));
+        if (FileExists(Beside(fileName, ".dfm"))) AddForm(u.second, Beside(fileName, ".dfm"));
         made = {u.first, u.second};
     } else if (ext == ".CPP") {
         auto u = Make<THostUnitModule>(*this, mkCppModule, fileName);
         AddSource(u.second, fileName);
-        if (FileExists(ChangeFileExt(fileName, ".h"))) AddSource(u.second, ChangeFileExt(fileName, ".h"));
-        if (FileExists(ChangeFileExt(fileName, ".dfm"))) AddForm(u.second, ChangeFileExt(fileName, ".dfm"));
+        if (FileExists(Beside(fileName, ".h"))) AddSource(u.second, Beside(fileName, ".h"));
+        if (FileExists(Beside(fileName, ".dfm"))) AddForm(u.second, Beside(fileName, ".dfm"));
         made = {u.first, u.second};
     } else {
         auto u = Make<THostUnitModule>(*this, mkTextFile, fileName);
@@ -460,20 +519,75 @@ THostModule* THostIDE::CreateModule(const std::string& fileName) {
     return Register(made.first, made.second);
 }
 
-std::string THostIDE::AncestorOf(const std::string& className) const {
-    for (THostModule* m : FModules)
-        for (THostEditor* e : m->FEditors)
-            if (auto* s = dynamic_cast<THostSourceEditor*>(e)) {
-                std::string a = DeclaredAncestor(s->GetText(), className);
-                if (!a.empty()) return a;
-            }
-    return "";
+int THostIDE::Nearness(const THostModule* module, const std::string& from) const {
+    if (module == nullptr || from.empty()) return 2;
+    if (SameFileName(module->ModuleFileName(), from)) return 0;
+    if (SameFileName(ExtractFilePath(module->ModuleFileName()), ExtractFilePath(from))) return 1;
+    for (THostProject* p : module->Owners())
+        if (p->Contains(from)) return 1;
+    return 2;
 }
 
-THostFormEditor* THostIDE::FindFormEditorOfClass(const std::string& className) const {
-    for (THostModule* m : FModules)
-        if (THostFormEditor* fe = m->FormEditor(); fe && SameText(fe->Tree().ClassName, className)) return fe;
-    return nullptr;
+void THostIDE::ForgetDeclarations(THostSourceEditor* editor) {
+    auto it = FDeclaredBy.find(editor);
+    if (it == FDeclaredBy.end()) return;
+    for (const auto& key : it->second) {
+        auto d = FDeclarations.find(key);
+        if (d == FDeclarations.end()) continue;
+        auto& list = d->second;
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const TDeclaredIn& x) { return x.Editor == editor; }), list.end());
+        if (list.empty()) FDeclarations.erase(d);
+    }
+    FDeclaredBy.erase(it);
+}
+
+void THostIDE::RefreshDeclarations() {
+    std::unordered_set<THostSourceEditor*> stale;
+    stale.swap(FStaleSources);
+    for (THostSourceEditor* e : stale) {
+        ForgetDeclarations(e);
+        if (e->Module() == nullptr || !e->Module()->IsOpen()) continue;
+        std::vector<std::string>& keys = FDeclaredBy[e];
+        for (const auto& d : DeclaredClasses(e->GetText())) {
+            std::string key = UpperCase(d.ClassName);
+            FDeclarations[key].push_back({e, d.Ancestor});
+            keys.push_back(std::move(key));
+        }
+    }
+}
+
+std::string THostIDE::AncestorOf(const std::string& className, const std::string& from) {
+    RefreshDeclarations();
+    auto it = FDeclarations.find(UpperCase(className));
+    if (it == FDeclarations.end()) return "";
+    const TDeclaredIn* best = nullptr;
+    int bestRank = 3;
+    for (const auto& d : it->second) {
+        int rank = it->second.size() == 1 ? 0 : Nearness(d.Editor->Module(), from);
+        if (rank < bestRank) {
+            best = &d;
+            bestRank = rank;
+        }
+    }
+    return best ? best->Ancestor : "";
+}
+
+THostFormEditor* THostIDE::FindFormEditorOfClass(const std::string& className, const std::string& from,
+                                                 const THostFormEditor* skip) const {
+    THostFormEditor* best = nullptr;
+    int bestRank = 3;
+    auto it = FFormClasses.find(UpperCase(className));
+    if (it == FFormClasses.end()) return nullptr;
+    for (THostFormEditor* fe : it->second) {
+        THostModule* m = fe->Module();
+        if (m == nullptr || !m->IsOpen() || fe == skip || !SameText(fe->Tree().ClassName, className)) continue;
+        int rank = from.empty() || it->second.size() == 1 ? 2 : Nearness(m, from);
+        if (rank < bestRank) {
+            best = fe;
+            bestRank = rank;
+        }
+    }
+    return best;
 }
 
 TComponent* THostIDE::FindGlobalComponent(const std::string& name) const {
@@ -522,20 +636,6 @@ std::string THostIDE::DependentOf(TComponent* root) const {
     return "";
 }
 
-namespace {
-
-bool NamesRoot(const TDfmObject& tree, const std::string& rootName) {
-    bool found = false;
-    const std::string prefix = UpperCase(rootName) + ".";
-    tree.ForEach([&](const TDfmObject& node) {
-        for (const auto& p : node.Properties)
-            if (p.Value.Kind == TDfmValue::dvIdent && UpperCase(p.Value.Str).rfind(prefix, 0) == 0) found = true;
-    });
-    return found;
-}
-
-}  // namespace
-
 void THostIDE::ReleaseReferencesTo(THostFormEditor* editor) {
     if (editor == nullptr || editor->Root() == nullptr) return;
     FClosingRoot = editor->Root();
@@ -550,9 +650,11 @@ void THostIDE::ReleaseReferencesTo(THostFormEditor* editor) {
 
 void THostIDE::ResolveReferencesTo(THostFormEditor* editor) {
     if (editor == nullptr || editor->Root() == nullptr) return;
+    // most forms name no other form: then nothing needs reading again
+    if (FReferringForms.empty() || (FReferringForms.size() == 1 && FReferringForms.count(editor))) return;
     for (THostModule* m : FModules) {
         THostFormEditor* fe = m->FormEditor();
-        if (fe == nullptr || fe == editor || !NamesRoot(fe->Tree(), editor->Root()->Name())) continue;
+        if (fe == nullptr || fe == editor || !fe->NamesRoot(editor->Root()->Name())) continue;
         try {
             fe->RebuildRoot();
         } catch (const Exception& e) {
@@ -563,29 +665,29 @@ void THostIDE::ResolveReferencesTo(THostFormEditor* editor) {
 
 namespace {
 
-// The unit that declares className, among the files of the folder and the open projects.
-std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className, const std::string& folder) {
+// The unit that declares className: among the units of the projects that list fileName, then
+// the files of its folder, then the units of the other open projects.
+std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className, const std::string& fileName) {
     if (!IsValidIdent(className)) return "";
-    const std::regex decl("\\b" + className + "\\s*=\\s*class\\b|\\bclass\\s+(PACKAGE\\s+)?" + className + "\\s*:",
-                          std::regex::icase);
-    std::vector<std::string> candidates;
+    const std::string folder = ExtractFileDir(fileName);
+    std::vector<std::string> own, others;
     for (int i = 0; i < ide.ModuleCount(); ++i)
         if (auto* p = dynamic_cast<THostProject*>(ide.Module(i)))
-            for (const auto& u : p->Units()) candidates.push_back(u.FileName);
+            for (const auto& u : p->Units()) (p->Contains(fileName) ? own : others).push_back(u.FileName);
+    std::vector<std::string> candidates = own;
     for (const auto& n : ListDirectory(folder, "*.pas")) candidates.push_back(IncludeTrailingPathDelimiter(folder) + n);
     for (const auto& n : ListDirectory(folder, "*.h")) candidates.push_back(IncludeTrailingPathDelimiter(folder) + n);
+    candidates.insert(candidates.end(), others.begin(), others.end());
     for (const auto& f : candidates) {
-        if (!FileExists(f)) continue;
+        if (SameFileName(f, fileName) || !FileExists(f)) continue;
         std::string text;
         try {
             text = ReadTextFile(f);
         } catch (const Exception&) {
             continue;
         }
-        if (std::regex_search(text, decl)) {
-            std::string ext = UpperCase(ExtractFileExt(f));
-            return ext == ".H" ? ChangeFileExt(f, ".cpp") : f;
-        }
+        for (const auto& d : DeclaredClasses(text))
+            if (SameText(d.ClassName, className)) return UpperCase(ExtractFileExt(f)) == ".H" ? Beside(f, ".cpp") : f;
     }
     return "";
 }
@@ -594,18 +696,18 @@ std::string FindUnitDeclaring(const THostIDE& ide, const std::string& className,
 
 THostModule* THostIDE::OpenFile(const std::string& name) {
     if (name.empty()) throw EHostError("No file name given");
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     if (IsProjectFileName(fileName)) return OpenProject(fileName);
     if (IsProjectGroupFileName(fileName)) return OpenProjectGroup(fileName);
     const std::string ext = Ext(fileName);
     std::string moduleFile = fileName;
     if (ext == ".DFM") {
-        if (FileExists(ChangeFileExt(fileName, ".pas")))
-            moduleFile = ChangeFileExt(fileName, ".pas");
-        else if (FileExists(ChangeFileExt(fileName, ".cpp")))
-            moduleFile = ChangeFileExt(fileName, ".cpp");
-    } else if (ext == ".H" && FileExists(ChangeFileExt(fileName, ".cpp"))) {
-        moduleFile = ChangeFileExt(fileName, ".cpp");
+        if (FileExists(Beside(fileName, ".pas")))
+            moduleFile = Beside(fileName, ".pas");
+        else if (FileExists(Beside(fileName, ".cpp")))
+            moduleFile = Beside(fileName, ".cpp");
+    } else if (ext == ".H" && FileExists(Beside(fileName, ".cpp"))) {
+        moduleFile = Beside(fileName, ".cpp");
     }
     if (THostModule* open = FindModule(fileName)) {
         THostEditor* e = open->FindEditor(fileName);
@@ -615,18 +717,20 @@ THostModule* THostIDE::OpenFile(const std::string& name) {
     if (!FileExists(moduleFile)) throw EHostError("File not found: " + moduleFile);
 
     // An inherited form needs its ancestor's form open first, as the designer builds on it.
-    const std::string dfm = ChangeFileExt(moduleFile, ".dfm");
+    const std::string dfm = Beside(moduleFile, ".dfm");
     if ((ext == ".PAS" || ext == ".CPP" || ext == ".DFM") && FileExists(dfm)) {
         try {
             TDfmObject tree = ParseDfmFile(dfm);
             if (tree.Kind == okInherited) {
                 std::string unitText = ReadTextFile(ext == ".CPP" || Ext(moduleFile) == ".CPP"
-                                                        ? (FileExists(ChangeFileExt(moduleFile, ".h")) ? ChangeFileExt(moduleFile, ".h") : moduleFile)
+                                                        ? (FileExists(Beside(moduleFile, ".h")) ? Beside(moduleFile, ".h") : moduleFile)
                                                         : moduleFile);
                 std::string ancestor = DeclaredAncestor(unitText, tree.ClassName);
-                if (!ancestor.empty() && FindFormEditorOfClass(ancestor) == nullptr) {
-                    std::string unit = FindUnitDeclaring(*this, ancestor, ExtractFileDir(moduleFile));
-                    if (!unit.empty() && !SameFileName(unit, moduleFile)) OpenFile(unit);
+                // an ancestor of that name open in another project is not this unit's ancestor
+                THostFormEditor* open = ancestor.empty() ? nullptr : FindFormEditorOfClass(ancestor, moduleFile);
+                if (!ancestor.empty() && (open == nullptr || Nearness(open->Module(), moduleFile) > 1)) {
+                    std::string unit = FindUnitDeclaring(*this, ancestor, moduleFile);
+                    if (!unit.empty() && !SameFileName(unit, moduleFile) && FindModule(unit) == nullptr) OpenFile(unit);
                 }
             }
         } catch (const EReadError&) {
@@ -675,7 +779,7 @@ THostProjectGroup* THostIDE::DefaultGroup(const std::string& folder) {
 }
 
 THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGroup) {
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     if (!IsProjectFileName(fileName)) throw EHostError(fileName + " is not a project file");
     if (THostProject* open = FindProject(fileName)) {
         if (THostProjectGroup* g = ProjectGroup()) g->SetActiveProjectFile(fileName);
@@ -688,6 +792,7 @@ THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGrou
     }
     if (!NotifyFile(ofnFileOpening, fileName)) return nullptr;
     NotifyOldFile(fnProjectOpening, fileName);
+    const bool hadGroup = ProjectGroup() != nullptr;
     THostProjectGroup* group = DefaultGroup(ExtractFileDir(fileName));
     THostProject* project = static_cast<THostProject*>(CreateModule(fileName));
     try {
@@ -695,6 +800,8 @@ THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGrou
         project->ReadUnits();
     } catch (const Exception& e) {
         Unregister(project);
+        // the group made for this project goes with it
+        if (!hadGroup) Unregister(group);
         throw EHostError("Cannot open project " + fileName + ": " + e.Message());
     }
     const bool wasModified = group->IsModified();
@@ -712,7 +819,7 @@ THostProject* THostIDE::OpenProject(const std::string& name, bool newProjectGrou
 }
 
 THostProjectGroup* THostIDE::OpenProjectGroup(const std::string& name) {
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     if (!FileExists(fileName)) throw EHostError("File not found: " + fileName);
     if (THostProjectGroup* g = ProjectGroup()) {
         if (SameFileName(g->ModuleFileName(), fileName)) return g;
@@ -995,12 +1102,9 @@ THostModule* THostIDE::NewUnit(THostProject* project, bool withForm) {
 
 void THostIDE::AddToProject(THostProject* project, const std::string& name) {
     if (project == nullptr || !project->IsOpen()) throw EHostError("No project to add to");
-    std::string fileName = ExpandFileName(name);
+    std::string fileName = ExistingFileName(ExpandFileName(name));
     const std::string ext = Ext(fileName);
-    if (ext == ".DFM" || ext == ".H") {
-        std::string unit = ChangeFileExt(fileName, FileExists(ChangeFileExt(fileName, ".cpp")) || ext == ".H" ? ".cpp" : ".pas");
-        fileName = unit;
-    }
+    if (ext == ".DFM" || ext == ".H") fileName = Beside(fileName, FileExists(Beside(fileName, ".cpp")) || ext == ".H" ? ".cpp" : ".pas");
     if (project->Contains(fileName)) throw EHostError(fileName + " is already in the project " + project->ModuleFileName());
     THostModule* module = FindModule(fileName);
     if (module == nullptr) module = OpenFile(fileName);

@@ -6,7 +6,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Design.h"
@@ -126,7 +129,9 @@ public:
 
 private:
     void Changed();
+    void TextChanged();  // tells the IDE, which knows the classes each text declares
     std::string FText;
+    int FUtf16 = 0;  // the file's encoding: 0 UTF-8 or code page, 1 UTF-16LE, 2 UTF-16BE
     size_t FCursor = 0;
     bool FModified = false;
     bool FReadOnly = false;
@@ -211,6 +216,10 @@ public:
     int FormTop() const;
     // The text of a class's declaration, read by the designer to find an ancestor.
     void RebuildRoot();
+    // Whether the text names components of the root of that name ("Root.Component").
+    bool NamesRoot(const std::string& rootName) const { return FNamedRoots.count(UpperCase(rootName)) != 0; }
+    bool NamesRoots() const { return !FNamedRoots.empty(); }
+    const std::string& IndexedClass() const { return FIndexedClass; }
 
 private:
     friend class THostComponent;
@@ -219,10 +228,13 @@ private:
     TComPtr<IOTAComponent> Wrap(TComponent* component);
     void ForgetWrappers();
     TDfmObject FTree;
+    std::unique_ptr<TDfmDocument> FDocument;  // the file as read; nullptr for a new form
     std::unique_ptr<TComponent> FRoot;
     std::unique_ptr<TForm> FFrame;  // around a data module
     std::vector<std::string> FSelection;
     std::vector<std::string> FWarnings;
+    std::set<std::string> FNamedRoots;  // upper case
+    std::string FIndexedClass;          // the class the IDE knows this form by
     std::vector<TComPtr<THostComponent>> FWrappers;  // one per component handed out
     THostDesigner* FDesigner = nullptr;
     TComPtr<IDesigner> FDesignerRef;
@@ -299,6 +311,8 @@ protected:
     std::vector<TComPtr<IOTAEditor>> FEditorIntfs;
     std::vector<THostEditor*> FEditors;
     THostEditor* FCurrent = nullptr;
+    THostSourceEditor* FSource = nullptr;  // the first of each kind
+    THostFormEditor* FForm = nullptr;
     std::vector<int> FFailingEditorIndexes;
     std::vector<TComPtr<IOTAModuleNotifier>> FNotifiers;  // index = registration; empty slots
     std::vector<TIModuleNotifier*> FOldNotifiers;         // each holds a reference
@@ -357,7 +371,7 @@ public:
     std::string GetModuleFileName(int index) override;
     TComPtr<IOTAProjectOptions> GetProjectOptions() override { return TComPtr<IOTAProjectOptions>(FOptions.Get()); }
     THostProjectOptions* Options() const { return FOptions.Get(); }
-    std::string OptionsFileName() const { return ChangeFileExt(FFileName, ".dof"); }
+    std::string OptionsFileName() const { return ExistingFileName(ChangeFileExt(FFileName, ".dof")); }
     bool IsModified() const override { return THostModule::IsModified() || FOptions->GetModified(); }
 
     const std::vector<TProjectUnit>& Units() const { return FUnits; }
@@ -366,6 +380,8 @@ public:
     // Rewrites the buffer's unit list (the project becomes modified).
     void SetUnits(const std::vector<TProjectUnit>& units);
     bool Contains(const std::string& fileName) const;
+    // The main .cpp of a C++Builder project; nullptr for other projects.
+    THostSourceEditor* MainSource() const;
 
 private:
     std::vector<TProjectUnit> FUnits;
@@ -555,10 +571,25 @@ public:
     // A component by "Root.Component" among the open forms; nullptr.
     TComponent* FindGlobalComponent(const std::string& name) const;
     TDesignClassRegistry& DesignClasses() { return FDesignClasses; }
-    // The form editor whose root has that class; nullptr.
-    THostFormEditor* FindFormEditorOfClass(const std::string& className) const;
-    // The ancestor class of a form class, from the unit that declares it.
-    std::string AncestorOf(const std::string& className) const;
+    // The form editor whose root has that class; nullptr. Of several, the one nearest to the
+    // file from (see Nearness: two projects of a group may both have a TForm1). skip is never
+    // answered.
+    THostFormEditor* FindFormEditorOfClass(const std::string& className, const std::string& from = "",
+                                           const THostFormEditor* skip = nullptr) const;
+    // The ancestor class of a form class, from the open unit that declares it (the nearest to
+    // from, as above). Each text is read for its declarations once per change.
+    std::string AncestorOf(const std::string& className, const std::string& from = "");
+    // How near a module is to the file from: 0 it is that file's module, 1 a project lists both
+    // or they share a folder, 2 otherwise.
+    int Nearness(const THostModule* module, const std::string& from) const;
+    // For THostSourceEditor: its text changed.
+    void SourceChanged(THostSourceEditor* editor) { FStaleSources.insert(editor); }
+    // For THostFormEditor: the class its tree declares, or whether it names other roots, changed.
+    void FormIndexChanged(THostFormEditor* editor, const std::string& oldClass);
+    // For THostModule: the names of its files, so that FindModule needs no search.
+    void IndexFile(const std::string& fileName, THostModule* module);
+    void IndexFiles(THostModule* module);
+    void UnindexFiles(THostModule* module);
     // Builds again the other open forms whose texts name components of root (references that
     // could not be resolved while root was not open).
     void ResolveReferencesTo(THostFormEditor* editor);
@@ -635,6 +666,19 @@ private:
     bool FControlsLocked = false;
     int FRefusedKeys = 0;
     TComponent* FClosingRoot = nullptr;  // not found by name while it is being closed
+    // The classes the open texts declare: upper-case class name -> where, with the ancestor.
+    struct TDeclaredIn {
+        THostSourceEditor* Editor;
+        std::string Ancestor;
+    };
+    void RefreshDeclarations();
+    void ForgetDeclarations(THostSourceEditor* editor);
+    std::unordered_map<std::string, std::vector<TDeclaredIn>> FDeclarations;
+    std::unordered_map<THostSourceEditor*, std::vector<std::string>> FDeclaredBy;
+    std::unordered_set<THostSourceEditor*> FStaleSources;
+    std::unordered_map<std::string, std::vector<THostModule*>> FFiles;          // upper-case file name
+    std::unordered_map<std::string, std::vector<THostFormEditor*>> FFormClasses;  // upper-case class name
+    std::unordered_set<THostFormEditor*> FReferringForms;  // forms whose texts name other roots
     std::map<THostSourceEditor*, HWND> FEditControls;
     std::vector<HWND> FPlainFrames;  // stand-in editor windows without a UI
 };

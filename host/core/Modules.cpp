@@ -59,17 +59,9 @@ THostEditor* THostModule::FindEditor(const std::string& fileName) const {
     return nullptr;
 }
 
-THostSourceEditor* THostModule::SourceEditor() const {
-    for (THostEditor* e : FEditors)
-        if (auto* s = dynamic_cast<THostSourceEditor*>(e)) return s;
-    return nullptr;
-}
+THostSourceEditor* THostModule::SourceEditor() const { return FSource; }
 
-THostFormEditor* THostModule::FormEditor() const {
-    for (THostEditor* e : FEditors)
-        if (auto* f = dynamic_cast<THostFormEditor*>(e)) return f;
-    return nullptr;
-}
+THostFormEditor* THostModule::FormEditor() const { return FForm; }
 
 bool THostModule::IsModified() const {
     return std::any_of(FEditors.begin(), FEditors.end(), [](THostEditor* e) { return e->IsEditorModified(); });
@@ -97,6 +89,9 @@ std::vector<THostProject*> THostModule::Owners() const {
 void THostModule::AddEditor(TComPtr<IOTAEditor> intf, THostEditor* editor) {
     FEditorIntfs.push_back(std::move(intf));
     FEditors.push_back(editor);
+    if (FSource == nullptr) FSource = dynamic_cast<THostSourceEditor*>(editor);
+    if (FForm == nullptr) FForm = dynamic_cast<THostFormEditor*>(editor);
+    FIDE.IndexFile(editor->EditorFileName(), this);
 }
 
 TComPtr<IOTAEditor> THostModule::GetModuleFileEditorImpl(int index) {
@@ -115,6 +110,7 @@ TComPtr<IOTAProject> THostModule::GetOwnerImpl(int index) {
 }
 
 void THostModule::RenameFiles(const std::string& newName) {
+    FIDE.UnindexFiles(this);
     const std::string oldMain = FFileName;
     for (THostEditor* e : FEditors) {
         if (SameFileName(e->EditorFileName(), oldMain))
@@ -123,6 +119,7 @@ void THostModule::RenameFiles(const std::string& newName) {
             e->SetEditorFileName(ChangeFileExt(newName, ExtractFileExt(e->EditorFileName())));
     }
     FFileName = newName;
+    FIDE.IndexFiles(this);
 }
 
 // ----- notifications
@@ -310,15 +307,31 @@ std::string THostProject::GetModuleFileName(int index) {
     return FUnits[static_cast<size_t>(index)].FileName;
 }
 
+THostSourceEditor* THostProject::MainSource() const {
+    for (THostEditor* e : FEditors)
+        if (auto* s = dynamic_cast<THostSourceEditor*>(e); s && SameText(ExtractFileExt(s->EditorFileName()), ".cpp")) return s;
+    return nullptr;
+}
+
 void THostProject::ReadUnits() {
     FOptions->Load(OptionsFileName());
     THostSourceEditor* src = SourceEditor();
-    FUnits = ReadProjectUnits(FFileName, src ? src->GetText() : "");
+    THostSourceEditor* main = MainSource();
+    const std::string mainText = main ? main->GetText() : "";
+    FUnits = ReadProjectUnits(FFileName, src ? src->GetText() : "", main ? &mainText : nullptr);
 }
 
 void THostProject::SetUnits(const std::vector<TProjectUnit>& units) {
     THostSourceEditor* src = SourceEditor();
     if (src == nullptr) throw EHostError("The project " + FFileName + " has no text");
+    if (UnitListPlace(FFileName, src->GetText()) == ulMainSource) {
+        THostSourceEditor* main = MainSource();
+        if (main == nullptr) throw EHostError("The project " + FFileName + " has no main source to list its units in");
+        main->SetText(WriteMainSourceUnits(FFileName, main->GetText(), units));
+        FUnits = units;
+        main->MarkModified();
+        return;
+    }
     src->SetText(WriteProjectUnits(FFileName, src->GetText(), units));
     FUnits = units;
     src->MarkModified();
@@ -346,7 +359,7 @@ void THostProjectGroup::ReadProjects() {
 }
 
 void THostProjectGroup::Rewrite() {
-    if (THostSourceEditor* src = SourceEditor()) src->SetText(WriteGroupProjects(FFileName, FProjects));
+    if (THostSourceEditor* src = SourceEditor()) src->SetText(WriteGroupProjects(FFileName, src->GetText(), FProjects));
 }
 
 void THostProjectGroup::AddProjectFile(const std::string& fileName) {

@@ -194,3 +194,52 @@ std::vector<std::string> ListDirectory(const std::string& dir, const std::string
     for (auto& rec : FindFiles(dir, mask)) names.push_back(std::move(rec.Name));
     return names;
 }
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder whose name is name without regard to letter case; "" when none.
+std::string EntryNoCase(const std::string& folder, const std::string& name) {
+    DIR* d = opendir(folder.empty() ? "/" : folder.c_str());
+    if (!d) return {};
+    std::string best;
+    while (dirent* e = readdir(d)) {
+        std::string entry = e->d_name;
+        if (entry == "." || entry == ".." || !SameText(entry, name)) continue;
+        if (best.empty() || entry < best) best = entry;
+    }
+    closedir(d);
+    return best;
+}
+
+}  // namespace
+
+std::string ExistingFileName(const std::string& fileName) {
+    if (fileName.empty() || Exists(fileName) || fileName[0] != PathDelim) return fileName;
+    // Part by part from the root: the first part that exists as written needs no search.
+    std::string resolved;
+    size_t pos = 1;
+    while (pos <= fileName.size()) {
+        size_t next = fileName.find(PathDelim, pos);
+        if (next == std::string::npos) next = fileName.size();
+        std::string part = fileName.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == "." || part == "..") {
+            if (!part.empty()) resolved += PathDelim + part;
+            continue;
+        }
+        std::string candidate = resolved + PathDelim + part;
+        if (!Exists(candidate)) {
+            std::string found = EntryNoCase(resolved, part);
+            if (found.empty()) return fileName;
+            candidate = resolved + PathDelim + found;
+        }
+        resolved = candidate;
+    }
+    if (!fileName.empty() && fileName.back() == PathDelim) resolved += PathDelim;
+    return resolved;
+}

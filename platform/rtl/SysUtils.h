@@ -253,6 +253,11 @@ struct TSearchRec {
 std::vector<TSearchRec> FindFiles(const std::string& dir, const std::string& mask);
 // The names of FindFiles.
 std::vector<std::string> ListDirectory(const std::string& dir, const std::string& mask);
+// The name under which fileName exists on disk when its folders and file are matched without
+// regard to ASCII letter case, as Windows matches them ("/p/MAIN.DFM" finds "/p/Main.dfm"). A part
+// that exists as written wins over other spellings; among several spellings the first in name
+// order is taken. fileName unchanged when nothing matches (or it is relative and does not exist).
+std::string ExistingFileName(const std::string& fileName);
 
 // ---------------------------------------------------------------------------------------------
 // Dates: TDateTime counts days from 30 December 1899; the fraction is the time of day.

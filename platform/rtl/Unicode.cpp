@@ -96,3 +96,54 @@ std::string Utf8ToUtf16LELossy(std::string_view text) {
     }
     return out;
 }
+
+namespace {
+
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char ch : bytes) {
+        auto b = static_cast<unsigned char>(ch);
+        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+    }
+    return out;
+}
+
+int Cp1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] == c) return 0x80 + i;
+    return -1;
+}
+
+bool Utf8ToCp1252(std::string_view text, std::string& out) {
+    out.clear();
+    bool ok = true;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        int b = -1;
+        if (DecodeUtf8(text, i, c)) {
+            b = Cp1252Byte(c);
+        } else {
+            ++i;
+        }
+        if (b < 0) ok = false;
+        out += b < 0 ? '?' : static_cast<char>(b);
+    }
+    return ok;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0;
+    char32_t c = 0;
+    while (i < s.size())
+        if (!DecodeUtf8(s, i, c)) return false;
+    return true;
+}

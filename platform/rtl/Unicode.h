@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 and UTF-16LE conversions for the few places that meet UTF-16 text (INI files with a
-// byte-order mark, version 5 registry files).
+// UTF-8, UTF-16LE and Windows-1252 conversions for the few places that meet other text than
+// UTF-8 (INI files with a byte-order mark, version 5 registry files, forms in the Western code page).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,3 +21,13 @@ bool Utf8ToUtf16LE(std::string_view text, std::string& out);
 
 // UTF-8 to UTF-16LE bytes; bytes that are not UTF-8 become U+FFFD.
 std::string Utf8ToUtf16LELossy(std::string_view text);
+
+// Windows-1252 (the Western code page of the IDE's forms) to UTF-8; every byte has a code point
+// (the five the code page leaves out stand for themselves), so the way back is lossless.
+std::string Cp1252ToUtf8(std::string_view bytes);
+// The Windows-1252 byte of a code point; -1 when the code page has none.
+int Cp1252Byte(char32_t c);
+// UTF-8 to Windows-1252; false when a character has no byte (out then holds '?' for it).
+bool Utf8ToCp1252(std::string_view text, std::string& out);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view s);

@@ -322,3 +322,19 @@ LRESULT TTimer::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 void TTimer::Timer() {
     if (FOnTimer) FOnTimer(this);
 }
+
+// ---------------------------------------------------------------------------------------------
+// TCustomRadioGroup
+
+QBR_IMPLEMENT_CLASS(TCustomRadioGroup);
+
+TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+
+void TCustomRadioGroup::DeclareProperties(TPropertyBuilder<TCustomRadioGroup>& p) {
+    p.Property("Columns", &TCustomRadioGroup::Columns, &TCustomRadioGroup::SetColumns).Default(1);
+    p.StringsProperty("Items", &TCustomRadioGroup::Items);
+    p.Property("ItemIndex", &TCustomRadioGroup::ItemIndex, &TCustomRadioGroup::SetItemIndex).Default(-1);
+}
+
+QBR_IMPLEMENT_COMPONENT(TRadioGroup);
+TRadioGroup::TRadioGroup(TComponent* AOwner) : TCustomRadioGroup(AOwner) {}

@@ -136,3 +136,27 @@ private:
     HWND FWindow = nullptr;
     bool FRunning = false;
 };
+
+// A group box of radio buttons, one for each of its items.
+class TCustomRadioGroup : public TCustomGroupBox {
+    QBR_CLASS(TCustomRadioGroup, TCustomGroupBox)
+public:
+    explicit TCustomRadioGroup(TComponent* AOwner);
+    static void DeclareProperties(TPropertyBuilder<TCustomRadioGroup>& p);
+    TStringList* Items() const { return FItems.get(); }
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value) { FItemIndex = value; }
+    int Columns() const { return FColumns; }
+    void SetColumns(int value) { FColumns = value < 1 ? 1 : value; }
+
+private:
+    std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
+    int FItemIndex = -1;
+    int FColumns = 1;
+};
+
+class TRadioGroup : public TCustomRadioGroup {
+    QBR_CLASS(TRadioGroup, TCustomRadioGroup)
+public:
+    explicit TRadioGroup(TComponent* AOwner);
+};

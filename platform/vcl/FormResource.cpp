@@ -20,28 +20,13 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Encodings
 
-bool IsValidUtf8(const std::string& s) {
-    size_t i = 0;
-    char32_t cp = 0;
-    while (i < s.size())
-        if (!DecodeUtf8(s, i, cp)) return false;
-    return true;
-}
-
 // Windows-1252 (the IDE's Western code page) to Unicode.
 uint32_t Cp1252(unsigned char b) {
-    static const uint16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return b >= 0x80 && b < 0xA0 ? high[b - 0x80] : b;
-}
-
-std::string Cp1252ToUtf8(const std::string& s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
-    for (char c : s) AppendUtf8(out, Cp1252(static_cast<unsigned char>(c)));
-    return out;
+    std::string one = Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&b), 1));
+    size_t i = 0;
+    char32_t c = b;
+    DecodeUtf8(one, i, c);
+    return c;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -124,9 +109,24 @@ private:
 
     bool PeekObjectStart() { return PeekKeyword("object") || PeekKeyword("inherited") || PeekKeyword("inline"); }
 
+    // After the blanks and the line break that end the line at pos; pos when more text follows.
+    size_t LineRest(size_t pos) const {
+        size_t p = pos;
+        while (p < FText.size() && (FText[p] == ' ' || FText[p] == '\t')) ++p;
+        if (p < FText.size() && FText[p] == '\r') ++p;
+        if (p < FText.size() && FText[p] == '\n') return p + 1;
+        return p >= FText.size() ? p : pos;
+    }
+    // Ends a part of the text at FPos: the next one begins where this one ends.
+    size_t EndPart() {
+        FLastEnd = LineRest(FPos);
+        return FLastEnd;
+    }
+
     TDfmObject ParseObject(int depth) {
         if (depth > MaxDepth) ParseError("Objects nested too deeply", FLine);
         TDfmObject obj;
+        obj.SourceBegin = FLastEnd;
         SkipBlanks();
         obj.Line = FLine;
         std::string kw = ReadIdent("'object'");
@@ -139,6 +139,8 @@ private:
         else
             ParseError("'object' expected but '" + kw + "' found", obj.Line);
         std::string first = ReadIdent("Object name or class name");
+        const size_t afterFirst = FPos;
+        const int firstLine = FLine;
         SkipBlanks();
         if (Peek() == ':') {
             ++FPos;
@@ -146,18 +148,31 @@ private:
             obj.ClassName = ReadIdent("Class name");
         } else {
             obj.ClassName = first;
+            FPos = afterFirst;
+            FLine = firstLine;
         }
+        size_t headerEnd = FPos;
+        int headerLine = FLine;
         SkipBlanks();
         int64_t index = 0;
         if (ParseBracketedInteger(index)) {
             obj.HasIndex = true;
             obj.Index = static_cast<int>(index);
+            headerEnd = FPos;
+            headerLine = FLine;
         }
+        // the header ends with its line, not with the blanks before the next one
+        FPos = headerEnd;
+        FLine = headerLine;
+        obj.HeaderEnd = EndPart();
         for (;;) {
+            size_t partStart = FLastEnd;
             SkipBlanks();
             if (AtEnd()) ParseError("'end' expected for " + (obj.Name.empty() ? obj.ClassName : obj.Name), FLine);
             if (PeekKeyword("end")) {
                 FPos += 3;
+                obj.EndBegin = partStart;
+                obj.SourceEnd = EndPart();
                 break;
             }
             if (PeekObjectStart())
@@ -170,11 +185,13 @@ private:
 
     TDfmProperty ParseProperty(int depth) {
         TDfmProperty p;
+        p.SourceBegin = FLastEnd;
         SkipBlanks();
         p.Line = FLine;
         p.Name = ReadQualifiedIdent("Property name");
         Expect('=', "'='");
         p.Value = ParseValue(depth + 1);
+        p.SourceEnd = EndPart();
         return p;
     }
 
@@ -446,6 +463,7 @@ private:
     const std::string& FText;
     size_t FPos = 0;
     int FLine = 1;
+    size_t FLastEnd = 0;  // where the last part read ends
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -463,9 +481,18 @@ std::string FloatText(double f, char suffix) {
     return s;
 }
 
-// A string literal as the IDE writes it: printable ASCII in quoted runs (quotes doubled), every
-// other character as #code, and a new line (" +", one level deeper) after each 64 characters.
-std::string StringLiteral(const std::string& s, int level) {
+// Whether a character goes inside the quotes in a text of that style.
+bool Quotable(uint32_t cp, const TDfmTextStyle& style) {
+    if (cp >= 32 && cp < 127) return true;
+    if (cp < 0xA0) return false;
+    if (style.Encoding == deUtf8 || style.Encoding == deUtf8Bom) return true;
+    return style.Encoding == deAnsi && Cp1252Byte(cp) >= 0;
+}
+
+// A string literal as the IDE writes it: printable characters in quoted runs (quotes doubled),
+// every other character as #code, and a new line (" +", one level deeper) after each 64
+// characters. What is printable depends on the file's encoding: ASCII only in a text of ASCII.
+std::string StringLiteral(const std::string& s, int level, const TDfmTextStyle& style) {
     std::vector<uint32_t> cps;
     for (size_t i = 0; i < s.size();) {
         char32_t cp = 0;
@@ -485,13 +512,13 @@ std::string StringLiteral(const std::string& s, int level) {
     while (i < cps.size()) {
         bool lineBreak = false;
         do {
-            if (cps[i] >= 32 && cps[i] < 127) {
+            if (Quotable(cps[i], style)) {
                 out += '\'';
                 do {
                     if (cps[i] == '\'') out += '\'';
-                    out += static_cast<char>(cps[i]);
+                    AppendUtf8(out, cps[i]);
                     ++i;
-                } while (i < cps.size() && cps[i] >= 32 && cps[i] < 127 && i - lineStart < LineLength);
+                } while (i < cps.size() && Quotable(cps[i], style) && i - lineStart < LineLength);
                 out += '\'';
                 if (i - lineStart >= LineLength) lineBreak = true;
             } else {
@@ -501,7 +528,7 @@ std::string StringLiteral(const std::string& s, int level) {
             }
         } while (!lineBreak && i < cps.size());
         if (i < cps.size()) {
-            out += " +\n" + std::string(static_cast<size_t>(level + 1) * 2, ' ');
+            out += " +" + style.LineEnd + std::string(static_cast<size_t>(level + 1) * 2, ' ');
             lineStart = i;
         }
     }
@@ -510,22 +537,22 @@ std::string StringLiteral(const std::string& s, int level) {
 
 std::string Indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
 
-void WriteValue(std::string& out, const TDfmValue& v, int level);
+void WriteValue(std::string& out, const TDfmValue& v, int level, const TDfmTextStyle& style);
 
-void WriteProperties(std::string& out, const std::vector<TDfmProperty>& props, int level) {
+void WriteProperties(std::string& out, const std::vector<TDfmProperty>& props, int level, const TDfmTextStyle& style) {
     for (const auto& p : props) {
         out += Indent(level) + p.Name + " = ";
-        WriteValue(out, p.Value, level);
-        out += "\n";
+        WriteValue(out, p.Value, level, style);
+        out += style.LineEnd;
     }
 }
 
-void WriteValue(std::string& out, const TDfmValue& v, int level) {
+void WriteValue(std::string& out, const TDfmValue& v, int level, const TDfmTextStyle& style) {
     switch (v.Kind) {
     case TDfmValue::dvInteger: out += std::to_string(v.Int); break;
     case TDfmValue::dvFloat: out += FloatText(v.Float, v.FloatSuffix); break;
     case TDfmValue::dvIdent: out += v.Str; break;
-    case TDfmValue::dvString: out += StringLiteral(v.Str, level); break;
+    case TDfmValue::dvString: out += StringLiteral(v.Str, level, style); break;
     case TDfmValue::dvSet: {
         out += "[";
         for (size_t i = 0; i < v.Names.size(); ++i) out += (i ? ", " : "") + v.Names[i];
@@ -535,8 +562,8 @@ void WriteValue(std::string& out, const TDfmValue& v, int level) {
     case TDfmValue::dvList: {
         out += "(";
         for (const auto& item : v.Items) {
-            out += "\n" + Indent(level + 1);
-            WriteValue(out, item, level + 1);
+            out += style.LineEnd + Indent(level + 1);
+            WriteValue(out, item, level + 1, style);
         }
         out += ")";
         break;
@@ -545,7 +572,7 @@ void WriteValue(std::string& out, const TDfmValue& v, int level) {
         static const char* hex = "0123456789ABCDEF";
         out += "{";
         for (size_t i = 0; i < v.Str.size(); ++i) {
-            if (i % 32 == 0) out += "\n" + Indent(level + 1);
+            if (i % 32 == 0) out += style.LineEnd + Indent(level + 1);
             auto b = static_cast<unsigned char>(v.Str[i]);
             out += hex[b >> 4];
             out += hex[b & 15];
@@ -556,10 +583,10 @@ void WriteValue(std::string& out, const TDfmValue& v, int level) {
     case TDfmValue::dvCollection: {
         out += "<";
         for (const auto& item : v.CollectionItems) {
-            out += "\n" + Indent(level + 1) + "item";
+            out += style.LineEnd + Indent(level + 1) + "item";
             if (item.HasOrder) out += " [" + std::to_string(item.Order) + "]";
-            out += "\n";
-            WriteProperties(out, item.Properties, level + 2);
+            out += style.LineEnd;
+            WriteProperties(out, item.Properties, level + 2, style);
             out += Indent(level + 1) + "end";
         }
         out += ">";
@@ -568,16 +595,11 @@ void WriteValue(std::string& out, const TDfmValue& v, int level) {
     }
 }
 
-void WriteObject(std::string& out, const TDfmObject& obj, int level) {
-    static const char* const kinds[] = {"object", "inherited", "inline"};
-    out += Indent(level) + kinds[obj.Kind] + " ";
-    if (!obj.Name.empty()) out += obj.Name + ": ";
-    out += obj.ClassName;
-    if (obj.HasIndex) out += " [" + std::to_string(obj.Index) + "]";
-    out += "\n";
-    WriteProperties(out, obj.Properties, level + 1);
-    for (const auto& child : obj.Children) WriteObject(out, child, level + 1);
-    out += Indent(level) + "end\n";
+void WriteObject(std::string& out, const TDfmObject& obj, int level, const TDfmTextStyle& style) {
+    out += DfmHeaderText(obj, level, style);
+    WriteProperties(out, obj.Properties, level + 1, style);
+    for (const auto& child : obj.Children) WriteObject(out, child, level + 1, style);
+    out += Indent(level) + "end" + style.LineEnd;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -590,24 +612,6 @@ struct TResource {
 std::map<std::string, TResource>& Resources() {
     static std::map<std::string, TResource> resources;
     return resources;
-}
-
-std::vector<std::string> SplitDots(const std::string& s) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t dot = s.find('.', start);
-        parts.push_back(s.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return parts;
-}
-
-std::string JoinDots(const std::vector<std::string>& parts, size_t from) {
-    std::string r;
-    for (size_t i = from; i < parts.size(); ++i) r += (i > from ? "." : "") + parts[i];
-    return r;
 }
 
 // The class name in the header of a form text: "object Form1: TForm1" gives TForm1.
@@ -719,6 +723,7 @@ private:
         if (depth > MaxDepth) Fail("objects nested too deeply");
         TDfmObject obj;
         obj.Line = 0;
+        obj.SourceBegin = FPos;
         uint8_t first = PeekByte();
         if ((first & 0xF0) == 0xF0) {
             uint8_t flags = Byte() & 0x0F;
@@ -732,18 +737,22 @@ private:
         obj.ClassName = ShortString();
         obj.Name = ShortString();
         if (obj.ClassName.empty()) Fail("class name expected");
+        obj.HeaderEnd = FPos;
         while (PeekByte() != vaNull) obj.Properties.push_back(ReadProperty(depth));
         ++FPos;
         while (PeekByte() != vaNull) obj.Children.push_back(ReadObject(depth + 1));
         ++FPos;
+        obj.SourceEnd = FPos;
         return obj;
     }
 
     TDfmProperty ReadProperty(int depth) {
         TDfmProperty p;
+        p.SourceBegin = FPos;
         p.Name = ShortString();
         if (p.Name.empty()) Fail("property name expected");
         p.Value = ReadValue(depth + 1);
+        p.SourceEnd = FPos;
         return p;
     }
 
@@ -917,24 +926,62 @@ bool TDfmObject::operator==(const TDfmObject& o) const {
            (!HasIndex || Index == o.Index) && Properties == o.Properties && Children == o.Children;
 }
 
-TDfmObject ParseDfm(const std::string& input) {
-    if (input.size() >= 4 && input.compare(0, 4, "TPF0") == 0) return ParseBinaryDfm(input, 0);
+namespace {
+
+// Everything of a document but its bytes.
+void ReadDocument(const std::string& input, TDfmDocument& doc) {
+    if (input.size() >= 4 && input.compare(0, 4, "TPF0") == 0) {
+        doc.Format = dfBinary;
+        doc.Source = input;
+        doc.Tree = ParseBinaryDfm(doc.Source, 0);
+        return;
+    }
     if (input.size() >= 3 && input.compare(0, 3, std::string_view("\xFF\x0A\x00", 3)) == 0) {
         // A resource header: type, name, flags and size before the stream.
         size_t nul = input.find('\0', 3);
         if (nul == std::string::npos || nul + 7 > input.size())
             throw EReadError("Invalid binary form file: bad resource header", 0);
-        return ParseBinaryDfm(input.substr(nul + 7), nul + 7);
+        doc.Format = dfBinary;
+        doc.Header = input.substr(0, nul + 7);
+        doc.Source = input.substr(nul + 7);
+        doc.Tree = ParseBinaryDfm(doc.Source, nul + 7);
+        return;
     }
     if (!input.empty() && (static_cast<unsigned char>(input[0]) == 0xFF || static_cast<unsigned char>(input[0]) == 0xFE))
         throw EReadError("This is a UTF-16 form file; only UTF-8 and code-page text can be read", 1);
     if (input.find('\0') != std::string::npos)
         throw EReadError("The form text contains a NUL byte", 1);
-    std::string text = input;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-    if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
-    TParser parser(text);
-    return parser.ParseRoot();
+    doc.Format = dfText;
+    doc.Source = input;
+    if (doc.Source.size() >= 3 && doc.Source.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        doc.Source.erase(0, 3);
+        doc.Style.Encoding = deUtf8Bom;
+    } else if (!IsValidUtf8(doc.Source)) {
+        doc.Source = Cp1252ToUtf8(doc.Source);
+        doc.Style.Encoding = deAnsi;
+    } else {
+        bool ascii = std::all_of(doc.Source.begin(), doc.Source.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        doc.Style.Encoding = ascii ? deAscii : deUtf8;
+    }
+    size_t lf = doc.Source.find('\n');
+    doc.Style.LineEnd = lf != std::string::npos && (lf == 0 || doc.Source[lf - 1] != '\r') ? "\n" : "\r\n";
+    TParser parser(doc.Source);
+    doc.Tree = parser.ParseRoot();
+}
+
+}  // namespace
+
+TDfmObject ParseDfm(const std::string& input) {
+    TDfmDocument doc;
+    ReadDocument(input, doc);
+    return std::move(doc.Tree);
+}
+
+TDfmDocument ReadDfmDocument(std::string bytes) {
+    TDfmDocument doc;
+    ReadDocument(bytes, doc);
+    doc.Bytes = std::move(bytes);
+    return doc;
 }
 
 TDfmObject ParseDfmFile(const std::string& fileName) {
@@ -951,7 +998,22 @@ TDfmObject ParseDfmFile(const std::string& fileName) {
 
 std::string WriteDfm(const TDfmObject& root) {
     std::string out;
-    WriteObject(out, root, 0);
+    WriteObject(out, root, 0, TDfmTextStyle());
+    return out;
+}
+
+std::string DfmHeaderText(const TDfmObject& obj, int level, const TDfmTextStyle& style) {
+    static const char* const kinds[] = {"object", "inherited", "inline"};
+    std::string out = Indent(level) + kinds[obj.Kind] + " ";
+    if (!obj.Name.empty()) out += obj.Name + ": ";
+    out += obj.ClassName;
+    if (obj.HasIndex) out += " [" + std::to_string(obj.Index) + "]";
+    return out + style.LineEnd;
+}
+
+std::string DfmPropertyText(const TDfmProperty& prop, int level, const TDfmTextStyle& style) {
+    std::string out;
+    WriteProperties(out, {prop}, level, style);
     return out;
 }
 
@@ -966,381 +1028,8 @@ void WriteDfmFile(const std::string& fileName, const TDfmObject& root) {
 
 std::string DfmValueText(const TDfmValue& value) {
     std::string out;
-    WriteValue(out, value, 0);
+    WriteValue(out, value, 0, TDfmTextStyle());
     return out;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loading
-
-void TDfmLoader::Report(TDfmLoadError::TKind kind, const std::string& objName, const std::string& prop,
-                        const std::string& detail, int line, const std::string& className) {
-    TDfmLoadError e;
-    e.Kind = kind;
-    e.Line = line;
-    e.ObjectName = objName;
-    e.PropertyName = prop;
-    e.ClassName = className;
-    if (prop.empty())
-        e.Message = detail;
-    else
-        e.Message = "Error reading " + objName + "." + prop + ": " + detail;
-    if (OnError) {
-        OnError(e);
-        return;
-    }
-    throw EReadError(e.Message + " on line " + std::to_string(line), line);
-}
-
-TComponent* TDfmLoader::Load(const TDfmObject& tree, TComponent* owner) {
-    const TClassInfo* cls = ClassByName(tree.ClassName);
-    if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
-        Report(TDfmLoadError::leUnknownClass, tree.Name, "", "Class " + tree.ClassName + " not found", tree.Line,
-               tree.ClassName);
-        return nullptr;
-    }
-    TComponent* root = CreateComponent(*cls, owner);
-    try {
-        LoadInto(root, tree);
-    } catch (...) {
-        delete root;
-        throw;
-    }
-    return root;
-}
-
-void TDfmLoader::LoadInto(TComponent* root, const TDfmObject& tree) {
-    FFixups.clear();
-    FLoaded.clear();
-    FRoot = root;
-    try {
-        root->BeginLoading();
-        FLoaded.push_back(root);
-        if (root->Name().empty() && !tree.Name.empty()) {
-            // Another root of the same name under the same owner gets a numbered name.
-            std::string name = tree.Name;
-            for (int n = 1; root->Owner() != nullptr && root->Owner()->FindComponent(name) != nullptr; ++n)
-                name = tree.Name + "_" + std::to_string(n);
-            try {
-                root->SetName(name);
-            } catch (const Exception& e) {
-                Report(TDfmLoadError::leBadName, tree.Name, "", e.Message(), tree.Line);
-            }
-        }
-        ReadObject(root, tree, root);
-        for (const TFixup& f : FFixups) {
-            TComponent* target = FindReference(f.Reference, f.LookupRoot);
-            if (target == nullptr && f.LookupRoot != root) target = FindReference(f.Reference, root);
-            if (target == nullptr) {
-                // A reference into another module that is not loaded (yet) is no fault of this
-                // text: only a handler that asked for every report hears of it.
-                bool other = f.Reference.find('.') != std::string::npos &&
-                             !SameText(SplitDots(f.Reference)[0], root->Name());
-                if (!other || OnError)
-                    Report(TDfmLoadError::leUnknownReference, f.ObjectName, f.Prop->Name,
-                           "Component " + f.Reference + " not found", f.Line);
-                continue;
-            }
-            try {
-                SetPropValue(f.Target, *f.Prop, TPropValue::Object(target));
-            } catch (const Exception& e) {
-                Report(TDfmLoadError::leBadValue, f.ObjectName, f.Prop->Name, e.Message(), f.Line);
-            }
-        }
-    } catch (...) {
-        for (TComponent* c : FLoaded) c->EndLoading();
-        FLoaded.clear();
-        FFixups.clear();
-        throw;
-    }
-    std::vector<TComponent*> loaded;
-    loaded.swap(FLoaded);
-    FFixups.clear();
-    for (TComponent* c : loaded) c->Loaded();
-}
-
-void TDfmLoader::ReadObject(TComponent* instance, const TDfmObject& node, TComponent* root) {
-    std::string name = node.Name.empty() ? instance->Name() : node.Name;
-    for (const auto& p : node.Properties) ReadProperty(instance, name, p, root);
-    ReadChildren(instance, node, root);
-}
-
-void TDfmLoader::ReadChildren(TComponent* parent, const TDfmObject& node, TComponent* root) {
-    for (const auto& child : node.Children) {
-        TComponent* c = nullptr;
-        TComponent* lookupRoot = root;
-        if (child.Kind == okInherited) {
-            c = root->FindComponent(child.Name);
-            if (c == nullptr) {
-                Report(TDfmLoadError::leNoAncestor, child.Name, "", "Ancestor for '" + child.Name + "' not found",
-                       child.Line, child.ClassName);
-                continue;
-            }
-            if (std::find(FLoaded.begin(), FLoaded.end(), c) == FLoaded.end()) {
-                c->BeginLoading();
-                FLoaded.push_back(c);
-            }
-        } else {
-            const TClassInfo* cls = ClassByName(child.ClassName);
-            if (cls == nullptr || !cls->InheritsFrom(&TComponent::ClassInfo) || !cls->CanCreate()) {
-                Report(TDfmLoadError::leUnknownClass, child.Name, "", "Class " + child.ClassName + " not found",
-                       child.Line, child.ClassName);
-                continue;
-            }
-            try {
-                c = CreateComponent(*cls, root);
-            } catch (const Exception& e) {
-                Report(TDfmLoadError::leUnknownClass, child.Name, "", e.Message(), child.Line, child.ClassName);
-                continue;
-            }
-            c->BeginLoading();
-            FLoaded.push_back(c);
-            try {
-                c->SetName(child.Name);
-            } catch (const Exception& e) {
-                Report(TDfmLoadError::leBadName, child.Name, "", e.Message(), child.Line);
-            }
-            if (child.Kind == okInline) {
-                // A frame brings its own layout; the text then changes it like an inherited form.
-                TDfmLoader inner;
-                inner.OnError = OnError;
-                inner.OnFindMethod = OnFindMethod;
-                inner.OnFindGlobalComponent = OnFindGlobalComponent;
-                inner.OnFindClass = OnFindClass;
-                InitInheritedComponent(c, nullptr, &inner);
-                c->BeginLoading();
-                lookupRoot = c;
-            }
-        }
-        try {
-            c->SetParentComponent(parent);
-        } catch (const Exception& e) {
-            Report(TDfmLoadError::leBadValue, child.Name, "Parent", e.Message(), child.Line);
-        }
-        ReadObject(c, child, lookupRoot);
-    }
-}
-
-void TDfmLoader::ReadProperty(TPersistent* obj, const std::string& objName, const TDfmProperty& prop, TComponent* root) {
-    std::vector<std::string> parts = SplitDots(prop.Name);
-    TPersistent* cur = obj;
-    std::string curName = objName;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        bool last = i + 1 == parts.size();
-        const TPropInfo* info = cur->ClassType()->FindProperty(parts[i]);
-        std::string rest = JoinDots(parts, i);
-        if (info != nullptr && info->Strings && (last || (i + 2 == parts.size() && SameText(parts[i + 1], "Strings")))) {
-            if (prop.Value.Kind != TDfmValue::dvList) {
-                Report(TDfmLoadError::leBadValue, objName, prop.Name, "A list of strings expected", prop.Line);
-                return;
-            }
-            TStrings* list = info->Strings(cur);
-            if (list == nullptr) return;
-            std::vector<std::string> lines;
-            for (const auto& item : prop.Value.Items) {
-                if (item.Kind != TDfmValue::dvString && item.Kind != TDfmValue::dvIdent) {
-                    Report(TDfmLoadError::leBadValue, objName, prop.Name, "A list of strings expected", item.Line);
-                    return;
-                }
-                lines.push_back(item.Str);
-            }
-            list->BeginUpdate();
-            list->Clear();
-            for (const auto& l : lines) list->Add(l);
-            list->EndUpdate();
-            return;
-        }
-        if (info != nullptr && last) {
-            SetValue(cur, objName, *info, prop.Name, prop.Value, root, prop.Line);
-            return;
-        }
-        TPersistent* sub = nullptr;
-        if (info != nullptr && info->Kind == tkClass && info->Get) {
-            try {
-                sub = dynamic_cast<TPersistent*>(info->Get(cur).Obj);
-            } catch (const Exception&) {
-                sub = nullptr;
-            }
-            if (dynamic_cast<TComponent*>(sub) != nullptr) sub = nullptr;  // a reference, not a part
-        }
-        if (sub == nullptr) {
-            bool taken = false;
-            try {
-                taken = cur->ReadExtraProperty(rest, prop.Value, root);
-            } catch (const Exception& e) {
-                Report(TDfmLoadError::leBadValue, objName, prop.Name, e.Message(), prop.Line);
-                return;
-            }
-            if (!taken)
-                Report(TDfmLoadError::leUnknownProperty, objName, prop.Name, "Property " + prop.Name + " does not exist",
-                       prop.Line);
-            return;
-        }
-        cur = sub;
-        curName += "." + parts[i];
-    }
-}
-
-void TDfmLoader::SetValue(TPersistent* obj, const std::string& objName, const TPropInfo& info, const std::string& path,
-                          const TDfmValue& value, TComponent* root, int line) {
-    try {
-        if (info.Kind == tkClass) {
-            if (value.Kind == TDfmValue::dvCollection) {
-                auto* coll = info.Get ? dynamic_cast<TCollection*>(info.Get(obj).Obj) : nullptr;
-                if (coll == nullptr) {
-                    Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is not a collection", line);
-                    return;
-                }
-                ReadCollection(coll, objName, path, value, root);
-                return;
-            }
-            if (value.Kind == TDfmValue::dvIdent) {
-                if (!info.Set) {
-                    Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
-                    return;
-                }
-                if (SameText(value.Str, "nil"))
-                    SetPropValue(obj, info, TPropValue::Object(nullptr));
-                else
-                    FFixups.push_back(TFixup{obj, &info, value.Str, objName, line, root});
-                return;
-            }
-            Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
-            return;
-        }
-        if (info.Kind == tkMethod) {
-            if (value.Kind != TDfmValue::dvIdent) {
-                Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
-                return;
-            }
-            if (!info.Set) {
-                Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
-                return;
-            }
-            std::any handler;
-            TComponent* methods = FRoot != nullptr ? FRoot : root;
-            if (OnFindMethod) {
-                handler = OnFindMethod(value.Str, methods, info);
-            } else if (const TMethodInfo* m = methods->ClassType()->FindMethod(value.Str)) {
-                handler = m->Bind(methods);
-            }
-            if (!handler.has_value()) {
-                Report(TDfmLoadError::leMissingHandler, objName, path,
-                       "The " + objName + "." + info.Name + " method " + value.Str + " does not exist", line);
-                return;
-            }
-            SetPropValue(obj, info, TPropValue::Method(value.Str, std::move(handler)));
-            if (auto* c = dynamic_cast<TComponent*>(obj)) c->SetMethodName(info.Name, value.Str);
-            return;
-        }
-        TPropValue v;
-        switch (value.Kind) {
-        case TDfmValue::dvInteger: v = TPropValue::Ordinal(value.Int); break;
-        case TDfmValue::dvFloat: v = TPropValue::FloatValue(value.Float); break;
-        case TDfmValue::dvString: v = TPropValue::String(value.Str); break;
-        case TDfmValue::dvIdent: v = TPropValue::Ident(value.Str); break;
-        case TDfmValue::dvSet: v = TPropValue::Set(value.Names); break;
-        default:
-            Report(TDfmLoadError::leBadValue, objName, path, "Invalid property value", line);
-            return;
-        }
-        if (!info.Set) {
-            Report(TDfmLoadError::leBadValue, objName, path, "Property " + info.Name + " is read only", line);
-            return;
-        }
-        SetPropValue(obj, info, v);
-    } catch (const EReadError&) {
-        throw;
-    } catch (const Exception& e) {
-        Report(TDfmLoadError::leBadValue, objName, path, e.Message(), line);
-    } catch (const std::exception& e) {
-        Report(TDfmLoadError::leBadValue, objName, path, e.what(), line);
-    }
-}
-
-void TDfmLoader::ReadCollection(TCollection* collection, const std::string& objName, const std::string& path,
-                                const TDfmValue& value, TComponent* root) {
-    // A collection set twice loses its first items: references still waiting for them must go.
-    FFixups.erase(std::remove_if(FFixups.begin(), FFixups.end(),
-                                 [&](const TFixup& f) {
-                                     for (int i = 0; i < collection->Count(); ++i)
-                                         if (f.Target == collection->Items(i)) return true;
-                                     return false;
-                                 }),
-                  FFixups.end());
-    collection->BeginUpdate();
-    try {
-        collection->Clear();
-        for (size_t i = 0; i < value.CollectionItems.size(); ++i) {
-            const TDfmItem& item = value.CollectionItems[i];
-            TCollectionItem* ci = collection->Add();
-            std::string itemName = objName + "." + path + "[" + std::to_string(i) + "]";
-            for (const auto& p : item.Properties) ReadProperty(ci, itemName, p, root);
-        }
-    } catch (...) {
-        collection->EndUpdate();
-        throw;
-    }
-    collection->EndUpdate();
-}
-
-const TClassInfo* TDfmLoader::ClassByName(const std::string& name) const {
-    return OnFindClass ? OnFindClass(name) : GetClass(name);
-}
-
-TComponent* TDfmLoader::FindReference(const std::string& name, TComponent* root) const {
-    std::vector<std::string> parts = SplitDots(name);
-    TComponent* c = nullptr;
-    size_t i = 1;
-    if (SameText(parts[0], root->Name()) && !root->Name().empty()) {
-        c = root;
-    } else if (TComponent* own = root->FindComponent(parts[0])) {
-        c = own;
-    } else if (OnFindGlobalComponent) {
-        c = OnFindGlobalComponent(parts[0]);
-    }
-    for (; c != nullptr && i < parts.size(); ++i) c = c->FindComponent(parts[i]);
-    return c;
-}
-
-std::vector<TDfmLoadError> CheckDfm(const TDfmObject& tree,
-                                    const std::function<const TClassInfo*(const std::string&)>& findClass) {
-    std::vector<TDfmLoadError> errors;
-    auto find = [&](const std::string& name) { return findClass ? findClass(name) : GetClass(name); };
-    const TClassInfo* rootClass = find(tree.ClassName);
-    tree.ForEach([&](const TDfmObject& obj) {
-        const TClassInfo* cls = find(obj.ClassName);
-        if (cls == nullptr) {
-            TDfmLoadError e;
-            e.Kind = TDfmLoadError::leUnknownClass;
-            e.Message = "Class " + obj.ClassName + " not found";
-            e.Line = obj.Line;
-            e.ObjectName = obj.Name;
-            e.ClassName = obj.ClassName;
-            errors.push_back(e);
-            return;
-        }
-        for (const auto& p : obj.Properties) {
-            std::string first = SplitDots(p.Name)[0];
-            const TPropInfo* info = cls->FindProperty(first);
-            TDfmLoadError e;
-            e.Line = p.Line;
-            e.ObjectName = obj.Name;
-            e.PropertyName = p.Name;
-            if (info == nullptr) {
-                e.Kind = TDfmLoadError::leUnknownProperty;
-                e.Message = "Error reading " + obj.Name + "." + p.Name + ": Property " + p.Name + " does not exist";
-                errors.push_back(e);
-            } else if (info->Kind == tkMethod && p.Value.Kind == TDfmValue::dvIdent && rootClass != nullptr &&
-                       rootClass->FindMethod(p.Value.Str) == nullptr) {
-                e.Kind = TDfmLoadError::leMissingHandler;
-                e.Message = "Error reading " + obj.Name + "." + p.Name + ": The " + obj.Name + "." + info->Name +
-                            " method " + p.Value.Str + " does not exist";
-                errors.push_back(e);
-            }
-        }
-    });
-    return errors;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,10 +34,16 @@ struct TDfmValue {
     bool operator==(const TDfmValue& other) const;  // ignores Line
 };
 
+// Where a part of a tree stands in the file it was read from (ReadDfmDocument): byte offsets into
+// TDfmDocument::Source, NoDfmSource for parts made since.
+constexpr size_t NoDfmSource = static_cast<size_t>(-1);
+
 struct TDfmProperty {
     std::string Name;  // may be dotted: Font.Name, Items.Strings
     TDfmValue Value;
     int Line = 0;
+    size_t SourceBegin = NoDfmSource;  // a text's parts meet: blank lines before one are its own
+    size_t SourceEnd = NoDfmSource;    // after its line break
     bool operator==(const TDfmProperty& other) const { return Name == other.Name && Value == other.Value; }
 };
 
@@ -61,6 +67,10 @@ struct TDfmObject {
     std::vector<TDfmProperty> Properties;
     std::vector<TDfmObject> Children;
     int Line = 0;
+    size_t SourceBegin = NoDfmSource;  // the header
+    size_t HeaderEnd = NoDfmSource;
+    size_t EndBegin = NoDfmSource;     // the "end" line (text only)
+    size_t SourceEnd = NoDfmSource;
 
     const TDfmProperty* FindProperty(const std::string& name) const;  // letter case ignored
     const TDfmObject* FindChild(const std::string& name) const;       // searches the whole subtree
@@ -78,6 +88,41 @@ TDfmObject ParseDfmFile(const std::string& fileName);  // EReadError also when i
 
 // Writes the tree as the IDE writes text forms: two blanks per level, long strings split.
 std::string WriteDfm(const TDfmObject& root);
+
+// ---------------------------------------------------------------------------------------------
+// A form file kept as it was read
+
+enum TDfmFormat { dfText, dfBinary };
+// The text's encoding: ASCII only, the Western code page, UTF-8 with or without a byte-order mark.
+enum TDfmEncoding { deAscii, deAnsi, deUtf8, deUtf8Bom };
+
+// How new text is written into a form file: its line end, and which characters stand in quotes
+// as they are (in an ASCII text every other character is a #code).
+struct TDfmTextStyle {
+    std::string LineEnd = "\n";
+    TDfmEncoding Encoding = deAscii;
+};
+
+struct TDfmDocument {
+    TDfmObject Tree;  // as read, every part with its place in Source
+    TDfmFormat Format = dfText;
+    TDfmTextStyle Style;
+    std::string Bytes;   // the file as read
+    std::string Source;  // text: decoded to UTF-8 (without a byte-order mark); binary: the stream
+    std::string Header;  // binary: the resource header before the stream, "" without one
+};
+
+// Reads a form file's bytes as ParseDfm does, keeping how they were written. Raises EReadError.
+TDfmDocument ReadDfmDocument(std::string bytes);
+// The file for tree, in the document's format and encoding: a tree equal to the one read gives
+// the bytes read; otherwise every part whose values did not change keeps its bytes, and only the
+// changed parts are written anew (text: in the file's line ends and encoding). Raises EFilerError
+// when a binary stream cannot hold a value (a name longer than 255 bytes).
+std::string WriteDfmDocument(const TDfmDocument& document, const TDfmObject& tree);
+
+// Pieces of the text writer: an object's header line, a property with its line end.
+std::string DfmHeaderText(const TDfmObject& obj, int level, const TDfmTextStyle& style);
+std::string DfmPropertyText(const TDfmProperty& prop, int level, const TDfmTextStyle& style);
 void WriteDfmFile(const std::string& fileName, const TDfmObject& root);  // raises EFilerError
 
 // Writes a single value the way it appears after "Name = " (for messages and tests).

@@ -1104,3 +1104,15 @@ void TApplication::HintMouseMessage(TControl* control, const TPoint& clientPos) 
     }
     SetTimer(Handle(), kHintTimer, static_cast<UINT>(std::max(0, HintPause)));
 }
+
+// ---------------------------------------------------------------------------------------------
+// TScrollBox
+
+QBR_IMPLEMENT_COMPONENT(TScrollBox);
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(0, 0, 185, 41);
+    TControlStyle style = ControlStyle();
+    style.Include(csAcceptsControls);
+    SetControlStyle(style);
+}

@@ -462,6 +462,13 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// A container whose controls may reach past its edges (the scroll bars are not modelled).
+class TScrollBox : public TCustomControl {
+    QBR_CLASS(TScrollBox, TCustomControl)
+public:
+    explicit TScrollBox(TComponent* AOwner);
+};
+
 // The top-level windows of the thread that are visible and enabled, except activeWindow, are
 // disabled; the answer lists them for EnableTaskWindows.
 std::vector<HWND> DisableTaskWindows(HWND activeWindow);

@@ -955,3 +955,18 @@ void TCustomListBox::Describe(TControlDescription& d) const {
 
 QBR_IMPLEMENT_COMPONENT(TListBox);
 TListBox::TListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomGroupBox
+
+QBR_IMPLEMENT_CLASS(TCustomGroupBox);
+
+TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
+    SetBounds(0, 0, 185, 105);
+    TControlStyle style = ControlStyle();
+    style.Include(csAcceptsControls);
+    SetControlStyle(style);
+}
+
+QBR_IMPLEMENT_COMPONENT(TGroupBox);
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}

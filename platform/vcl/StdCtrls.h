@@ -405,3 +405,16 @@ class TListBox : public TCustomListBox {
 public:
     explicit TListBox(TComponent* AOwner);
 };
+
+// A frame with a caption around other controls.
+class TCustomGroupBox : public TCustomControl {
+    QBR_CLASS(TCustomGroupBox, TCustomControl)
+public:
+    explicit TCustomGroupBox(TComponent* AOwner);
+};
+
+class TGroupBox : public TCustomGroupBox {
+    QBR_CLASS(TGroupBox, TCustomGroupBox)
+public:
+    explicit TGroupBox(TComponent* AOwner);
+};

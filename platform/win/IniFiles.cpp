@@ -166,6 +166,21 @@ bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::strin
 
 }  // namespace
 
+namespace {
+
+bool IsUtf8(const char* s) {
+    std::string ignored;
+    return Utf8ToUtf16LE(s, ignored);
+}
+
+bool IsUtf16File(const std::string& fileName) {
+    char mark[2] = {};
+    std::ifstream in(fileName, std::ios::binary);
+    return in.read(mark, 2) && mark[0] == '\xFF' && mark[1] == '\xFE';
+}
+
+}  // namespace
+
 std::string IniWriteRefusal(const char* section, const char* key, const char* value, const std::string& fileName) {
     const std::string to = " to " + fileName + ": ";
     if (section) {
@@ -184,6 +199,13 @@ std::string IniWriteRefusal(const char* section, const char* key, const char* va
         if (t[0] == ';' || t[0] == '[') return named + "a key may not start with \";\" or \"[\"";
         if (value && HasBreak(value))
             return "Cannot write the value of key \"" + std::string(key) + "\"" + to + "a value may not hold a line break";
+    }
+    // A UTF-16 file holds text only: bytes that are not UTF-8 would be written as U+FFFD.
+    if (IsUtf16File(fileName)) {
+        const std::string why = to + "the file is UTF-16 and the text is not valid UTF-8";
+        if (section && !IsUtf8(section)) return "Cannot write section \"" + std::string(section) + "\"" + why;
+        if (key && !IsUtf8(key)) return "Cannot write key \"" + std::string(key) + "\"" + why;
+        if (key && value && !IsUtf8(value)) return "Cannot write the value of key \"" + std::string(key) + "\"" + why;
     }
     return "";
 }

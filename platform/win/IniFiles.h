@@ -15,7 +15,8 @@
 // several processes take turns through a lock file beside it (".<name>.lock"), so none loses
 // another's change. A read-only file is not written (EACCES), nor a folder of that name
 // (EISDIR), which reads as no file. Names and values that would break the line structure (line
-// breaks, "=" in a key, "]" in a section name) are refused (EINVAL) and nothing is written.
+// breaks, "=" in a key, "]" in a section name) are refused (EINVAL) and nothing is written; so
+// are names and values that are not UTF-8 when the file is UTF-16.
 #include <string>
 #include <vector>
 

@@ -1193,12 +1193,7 @@ SCCRTN TLocalSccContext::AddFromScc(SccLong* n, const char*** names) {
     if (!n) {
         // The second call hands back the list made by the first.
         if (names && *names) {
-            for (std::size_t i = 0; i < FAddFromSccLists.size(); ++i)
-                if (FAddFromSccLists[i]->data() == *names) {
-                    FAddFromSccLists.erase(FAddFromSccLists.begin() + std::ptrdiff_t(i));
-                    FAddFromSccNames.erase(FAddFromSccNames.begin() + std::ptrdiff_t(i));
-                    break;
-                }
+            FAddFromSccLists.Release(*names);
             *names = nullptr;
         }
         return SCC_OK;
@@ -1248,13 +1243,8 @@ SCCRTN TLocalSccContext::AddFromScc(SccLong* n, const char*** names) {
         ApplyWorkStates(updates);
         if (op.Cancelled()) result = SCC_I_OPERATIONCANCELED;
     }
-    auto ptrs = std::make_unique<std::vector<const char*>>();
-    for (auto& s : *list) ptrs->push_back(s.c_str());
-    ptrs->push_back(nullptr);
     *n = SccLong(list->size());
-    *names = ptrs->data();
-    FAddFromSccLists.push_back(std::move(ptrs));
-    FAddFromSccNames.push_back(std::move(list));
+    *names = FAddFromSccLists.Hand(std::move(*list));
     Info("Placed " + std::to_string(*n) + " files from " + FProject.Path + " in " + FFolder + ".");
     return result;
 }

@@ -15,6 +15,7 @@
 #include "Repository.h"
 #include "WorkingCopy.h"
 #include "sccapi/SccApi.h"
+#include "sccapi/SccNameLists.h"
 
 // Advanced options of one command, made and edited by SccGetCommandOptions.
 struct TLocalSccOptions {
@@ -159,6 +160,5 @@ private:
     SccTextOutProc FTextOut = nullptr;
     bool FCancelMode = false;
     std::vector<std::unique_ptr<TLocalSccOptions>> FOptions;
-    std::vector<std::unique_ptr<std::vector<const char*>>> FAddFromSccLists;
-    std::vector<std::unique_ptr<std::vector<std::string>>> FAddFromSccNames;
+    TSccNameLists FAddFromSccLists;
 };

@@ -2,15 +2,18 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
 
 const EVP_MD* Sha1() {
     // Fetched once: an implicit fetch on every digest costs more than hashing a small file.
-    static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    // Freed when the library is unloaded (the add-in unloads its providers).
+    static const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(EVP_MD_fetch(nullptr, "SHA1", nullptr),
+                                                                     EVP_MD_free);
     if (!md) throw std::runtime_error("SHA-1 is not available from libcrypto");
-    return md;
+    return md.get();
 }
 
 std::string Hex(const unsigned char* digest, unsigned int size) {

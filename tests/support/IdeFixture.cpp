@@ -4,17 +4,26 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "Setup.h"
 #include "vcl/Forms.h"
 #include "win/CommandLine.h"
 #include "win/Keyboard.h"
 #include "win/Prefix.h"
+#include "win/Registry.h"
 
 namespace fs = std::filesystem;
 
 namespace qbrtest {
 
 std::string ExamplesFolder() { return QBR_EXAMPLES_DIR; }
+
+TRealScc DefaultRealScc() {
+    const char* choice = std::getenv("QBR_TEST_SCC");
+    return choice && std::string(choice) == "svn" ? TRealScc::Subversion : TRealScc::Local;
+}
 
 std::vector<std::string> ExceptionReports() {
     std::vector<std::string> out;
@@ -39,6 +48,14 @@ std::string SampleCopy(const std::string& work, const std::string& sample) {
     return target;
 }
 
+// The password of every user on the tests' Subversion servers: the one setting serves them all.
+constexpr const char* kSvnPassword = "quillbridge-test";
+
+std::string LoginUser() {
+    if (struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name) return pw->pw_name;
+    return "user";
+}
+
 std::string BesideTestBinary(const std::string& name) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -52,6 +69,7 @@ IdeTest::IdeTest(TIdeTestOptions options)
     : Ide(options.Kind), Driver(Ide, options.Sample.empty() ? Work() : Work() + "/" + options.Sample) {
     Person.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
     FSampleFolder = SampleCopy(Work(), options.Sample);
+    FScc = options.Scc;
     // What a test's earlier neighbours in the process left must not leak into this one.
     Application->ClearExceptions();
     ResetKeyboard();
@@ -67,6 +85,7 @@ IdeTest::~IdeTest() {
     FUI.reset();
     ResetKeyboard();
     SetCommandLineArgs({});
+    if (FSvnServer) unsetenv("QBR_SVN_PASSWORD");
     if (!FOldFolder.empty()) {
         std::error_code ec;
         fs::current_path(FOldFolder, ec);
@@ -99,6 +118,35 @@ std::string IdeTest::InstallLocalScc(bool makeDefault) {
     const std::string repository = EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo";
     fs::create_directories(fs::path(repository).parent_path());
     return repository;
+}
+
+std::string IdeTest::InstallSvnScc(bool makeDefault) {
+    if (!FSvnServer) {
+        if (!HaveSubversionServer()) throw std::runtime_error("svnserve is missing: run scripts/setup");
+        FSvnServer = std::make_unique<TSvnServer>(std::map<std::string, std::string>{
+            {LoginUser(), kSvnPassword}, {"alice", kSvnPassword}, {"bob", kSvnPassword}});
+    }
+    setenv("QBR_SVN_PASSWORD", kSvnPassword, 1);
+    TSetupOptions options;
+    options.SvnSccPath = BesideTestBinary("libsvnscc.so");
+    options.MakeDefault = false;
+    RunSetup(options);
+    if (makeDefault) {
+        TRegistry reg(KEY_READ | KEY_WRITE);
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(SccProviderRootKey, true)) throw std::runtime_error("cannot write the default provider");
+        reg.WriteString("ProviderRegKey", SvnSccKeyPath);
+    }
+    return FSvnServer->Url();
+}
+
+std::string IdeTest::InstallScc(bool makeDefault) {
+    return FScc == TRealScc::Subversion ? InstallSvnScc(makeDefault) : InstallLocalScc(makeDefault);
+}
+
+TSvnServer& IdeTest::SvnServer() const {
+    if (!FSvnServer) throw std::logic_error("the test started no Subversion server (InstallSvnScc)");
+    return *FSvnServer;
 }
 
 void IdeTest::EnterWork() {

@@ -10,6 +10,7 @@
 #include "core/Driver.h"
 #include "core/IDE.h"
 #include "support/ProviderFixture.h"
+#include "support/SvnServer.h"
 #include "ui/HostWindows.h"
 #include "vcl/Presenter.h"
 
@@ -18,11 +19,18 @@ namespace qbrtest {
 // The samples of examples/ in the source tree.
 std::string ExamplesFolder();
 
+// The real provider a test works against.
+enum class TRealScc { Local, Subversion };
+// Local, unless the environment variable QBR_TEST_SCC is "svn": one switch moves every test that
+// does not choose for itself onto the Subversion provider.
+TRealScc DefaultRealScc();
+
 // How the IDE of a test starts.
 struct TIdeTestOptions {
     std::string Sample = "DelphiDemo";  // the folder of examples/ copied into Work(); "" for none
     THostIDEKind Kind = ikDelphi;
     bool Windows = false;  // the IDE's windows attached from the start (else AttachWindows)
+    TRealScc Scc = DefaultRealScc();  // what InstallScc installs
 };
 
 // The exception reports of Application as "Class: message", in order.
@@ -57,6 +65,16 @@ protected:
     // qbr-setup does, by default as the default provider; answers the path of its repository,
     // which lies in the prefix.
     std::string InstallLocalScc(bool makeDefault = true);
+    // Starts a Subversion server for the test (svnserve on the loopback address; the login user,
+    // alice and bob may write, all with the one password the provider finds in its setting)
+    // and registers libsvnscc.so as qbr-setup does, by default also as the default provider, which
+    // qbr-setup itself never makes it. Answers the server's URL, the provider's aux path.
+    std::string InstallSvnScc(bool makeDefault = true);
+    // The provider the options chose (TIdeTestOptions::Scc): the aux path a project opens with.
+    std::string InstallScc(bool makeDefault = true);
+    TRealScc RealScc() const { return FScc; }
+    // The server of InstallSvnScc; raises when none was started.
+    TSvnServer& SvnServer() const;
 
     // Closes every module and unloads the add-ins, as the destructor does. A derived fixture whose
     // members the IDE's listeners still use calls it in its own destructor.
@@ -76,6 +94,8 @@ private:
     std::string FSampleFolder;
     std::unique_ptr<THostWindows> FUI;
     std::string FOldFolder;
+    TRealScc FScc;
+    std::unique_ptr<TSvnServer> FSvnServer;
 };
 
 }  // namespace qbrtest

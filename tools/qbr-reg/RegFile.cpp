@@ -16,6 +16,54 @@ const char* const Version4Header = "REGEDIT4";
 // Types whose hex data a version 5 file writes as UTF-16LE text.
 bool IsTextType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
+void AppendUtf16(std::string& out, char32_t c) {
+    auto unit = [&](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    if (c < 0x10000) {
+        unit(c);
+    } else {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+}
+
+// The registry here keeps whatever bytes it was given, and text data need not be UTF-8. Such a
+// byte is written as the lone low surrogate U+DC80..U+DCFF, which no real text holds, so that
+// export and import give back the same bytes.
+std::string TextToUtf16(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        if (!DecodeUtf8(text, i, c)) c = 0xDC00 + static_cast<unsigned char>(text[i++]);
+        AppendUtf16(out, c);
+    }
+    return out;
+}
+
+std::string Utf16ToText(std::string_view bytes) {
+    std::string out;
+    auto unitAt = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[k]) | static_cast<unsigned char>(bytes[k + 1]) << 8);
+    };
+    std::size_t k = 0;
+    for (; k + 1 < bytes.size(); k += 2) {
+        const char32_t u = unitAt(k);
+        if (u >= 0xD800 && u < 0xDC00 && k + 3 < bytes.size() && unitAt(k + 2) >= 0xDC00 && unitAt(k + 2) < 0xE000) {
+            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unitAt(k + 2) - 0xDC00));
+            k += 2;
+        } else if (u >= 0xDC80 && u < 0xDD00) {
+            out += static_cast<char>(u - 0xDC00);
+        } else {
+            AppendUtf8(out, u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+        }
+    }
+    if (k < bytes.size()) AppendUtf8(out, 0xFFFD);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parsing
 
@@ -108,6 +156,8 @@ private:
     void ParseKey(const std::string& line, int number) {
         if (line.back() != ']') Fail(number, "a key line must end with ']'");
         std::string full = line.substr(1, line.size() - 2);
+        // The registry takes names as C strings: a zero byte would name another key, the root even.
+        if (full.find('\0') != std::string::npos) Fail(number, "a key name may not hold a zero byte");
         const bool remove = !full.empty() && full[0] == '-';
         if (remove) full.erase(0, 1);
         const std::size_t sep = full.find('\\');
@@ -187,6 +237,7 @@ private:
             pos = 1;
         } else {
             c.Name = Quoted(line, pos, number);
+            if (c.Name.find('\0') != std::string::npos) Fail(number, "a value name may not hold a zero byte");
         }
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
         if (pos >= line.size() || line[pos] != '=') Fail(number, "expected '=' after the value name");
@@ -229,7 +280,7 @@ private:
             }
             c.Data = HexBytes(data.substr(colon + 1), number);
             // Version 5 keeps text as UTF-16LE; the registry here keeps UTF-8.
-            if (FVersion5 && IsTextType(c.Type)) c.Data = Utf16LEToUtf8(c.Data);
+            if (FVersion5 && IsTextType(c.Type)) c.Data = Utf16ToText(c.Data);
         } else {
             Fail(number, "unrecognised value data '" + data + "'");
         }
@@ -307,12 +358,18 @@ std::string ValueLine(const std::string& name, DWORD type, const std::string& da
         return lhs + buf;
     }
     if (type == REG_BINARY) return HexList(lhs + "hex:", data);
-    std::string bytes = data;
-    std::string utf16;
-    if (IsTextType(type) && Utf8ToUtf16LE(data, utf16)) bytes = utf16;
+    const std::string bytes = IsTextType(type) ? TextToUtf16(data) : data;
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(type));
     return HexList(lhs + prefix, bytes);
+}
+
+// A line break in a key or value name would end its line in the file: such a file would not
+// import, or import as something else.
+void CheckWritableName(const std::string& fullName, const std::string& name) {
+    if (name.find('\n') != std::string::npos)
+        throw ERegFileError("cannot export " + fullName + ": the name \"" + name.substr(0, name.find('\n')) +
+                            "...\" holds a line break, which a .reg file cannot hold");
 }
 
 void ExportKey(HKEY key, const std::string& fullName, std::string& out) {
@@ -326,6 +383,7 @@ void ExportKey(HKEY key, const std::string& fullName, std::string& out) {
         if (rc == ERROR_NO_MORE_ITEMS) break;
         if (rc != ERROR_SUCCESS) throw ERegFileError("cannot read " + fullName + ": " + ErrorText(rc));
         const std::string valueName(name.data(), nameSize);
+        CheckWritableName(fullName, valueName);
         data.assign(size, '\0');
         BYTE dummy = 0;
         rc = RegQueryValueEx(key, valueName.c_str(), nullptr, &type, size ? reinterpret_cast<BYTE*>(data.data()) : &dummy,
@@ -344,6 +402,7 @@ void ExportKey(HKEY key, const std::string& fullName, std::string& out) {
         subKeys.emplace_back(name.data(), nameSize);
     }
     for (const std::string& sub : subKeys) {
+        CheckWritableName(fullName, sub);
         HKEY child = nullptr;
         if (RegOpenKeyEx(key, sub.c_str(), 0, KEY_READ, &child) != ERROR_SUCCESS) continue;  // deleted meanwhile
         try {

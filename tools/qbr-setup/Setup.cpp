@@ -39,6 +39,8 @@ std::vector<TSetupProvider> ChosenProviders(const TSetupOptions& options) {
     std::vector<TSetupProvider> out;
     if (!options.LocalSccPath.empty())
         out.push_back({LocalSccDisplayName, LocalSccKeyPath, FullPath(options.LocalSccPath)});
+    if (!options.SvnSccPath.empty())
+        out.push_back({SvnSccDisplayName, SvnSccKeyPath, FullPath(options.SvnSccPath)});
     if (!options.TestSccPath.empty())
         out.push_back({TestSccDisplayName, TestSccKeyPath, FullPath(options.TestSccPath)});
     return out;

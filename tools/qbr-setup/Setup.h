@@ -31,6 +31,8 @@ struct TSetupProvider {
 
 inline constexpr const char* LocalSccDisplayName = "Quillbridge Local Repository";
 inline constexpr const char* LocalSccKeyPath = "Software\\Brenwick\\Quillbridge\\LocalScc";
+inline constexpr const char* SvnSccDisplayName = "Quillbridge Subversion";
+inline constexpr const char* SvnSccKeyPath = "Software\\Brenwick\\Quillbridge\\SvnScc";
 inline constexpr const char* TestSccDisplayName = "Quillbridge Test Provider";
 inline constexpr const char* TestSccKeyPath = "Software\\Brenwick\\Quillbridge\\TestScc";
 inline constexpr const char* ExpertValueName = "Quillbridge";
@@ -39,6 +41,7 @@ struct TSetupOptions {
     std::vector<std::string> Ides;  // names; empty: every IDE
     std::string AddInPath;          // empty: no add-in registration
     std::string LocalSccPath;       // empty: the local provider is not registered
+    std::string SvnSccPath;         // empty: the Subversion provider is not registered (never the default)
     std::string TestSccPath;        // empty: the test provider is not registered
     bool MakeDefault = true;        // the local provider becomes the default
     bool RequireFiles = true;       // libraries must exist

@@ -29,6 +29,9 @@ const char* const Help =
     "  --no-addin         do not register the add-in\n"
     "  --localscc FILE    the local repository provider (default liblocalscc.so beside qbr-setup)\n"
     "  --no-localscc      do not register it\n"
+    "  --svnscc FILE      the Subversion provider (default libsvnscc.so beside qbr-setup); it is\n"
+    "                     never made the default\n"
+    "  --no-svnscc        do not register it\n"
     "  --testscc [FILE]   also register the scripted test provider (default libtestscc.so)\n"
     "  --no-default       leave the default provider as it is\n"
     "  --remove           remove what the same options would register\n"
@@ -67,7 +70,7 @@ std::string Resolve(const TLibraryChoice& c, const std::string& defaultName, con
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     TSetupOptions options;
-    TLibraryChoice addIn, local, test;
+    TLibraryChoice addIn, local, svn, test;
     test.Wanted = false;
     bool remove = false;
     try {
@@ -96,6 +99,10 @@ int main(int argc, char** argv) {
                 local = {true, true, value()};
             } else if (a == "--no-localscc") {
                 local.Wanted = false;
+            } else if (a == "--svnscc") {
+                svn = {true, true, value()};
+            } else if (a == "--no-svnscc") {
+                svn.Wanted = false;
             } else if (a == "--testscc") {
                 test.Wanted = true;
                 if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) test = {true, true, args[++i]};
@@ -114,6 +121,7 @@ int main(int argc, char** argv) {
     try {
         options.AddInPath = Resolve(addIn, "libquillbridge.so", "add-in", remove);
         options.LocalSccPath = Resolve(local, "liblocalscc.so", "provider", remove);
+        options.SvnSccPath = Resolve(svn, "libsvnscc.so", "provider", remove);
         options.TestSccPath = Resolve(test, "libtestscc.so", "provider", remove);
         options.RequireFiles = !remove;
         std::cout << "prefix: " << EnvironmentPrefix() << "\n";

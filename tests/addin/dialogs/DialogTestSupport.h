@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/ItemStandIn.h"
 #include "addin/config/ConfigTestSupport.h"
 #include "config/QBRConfig.h"
 #include "model/QBRTypes.h"
@@ -17,17 +18,15 @@
 namespace dialogtest {
 
 // A file as the dialogs see it. A non-empty Failure makes the status questions raise.
-class TFakeItem : public TInterfaced<IQBRItem> {
+class TFakeItem : public qbrtest::TItemStandIn {
 public:
-    explicit TFakeItem(std::string fileName, int statusClass = 2) : Class(statusClass), FName(std::move(fileName)) {}
+    explicit TFakeItem(std::string fileName, int statusClass = 2)
+        : TItemStandIn(std::move(fileName)), Class(statusClass) {}
     int Class;
     bool Different = true;
     std::string Failure;
     int DiffShown = 0;
 
-    std::string FileName() override { return FName; }
-    std::string ShortName() override { return FName.substr(FName.rfind('/') + 1); }
-    TComPtr<IQBRProvider> Provider() override { return {}; }
     int StatusClass() override {
         Check();
         return Class;
@@ -36,31 +35,16 @@ public:
         Check();
         return Class != 3;
     }
-    void InvalidateStatus() override {}
-    void Get(SccCmdOpts) override {}
-    void CheckOut(const std::string&, SccCmdOpts) override {}
-    void UndoCheckOut(SccCmdOpts) override {}
-    void CheckIn(const std::string&, bool, SccCmdOpts) override {}
-    void Add(const std::string&, bool, SccCmdOpts) override {}
-    void Remove(const std::string&, SccCmdOpts) override {}
-    void Rename(const std::string&) override {}
     bool IsDifferent() override {
         Check();
         return Different;
     }
-    bool IsDeleted() override { return false; }
-    bool SaveInIDE() override { return false; }
-    void ReloadInIDE() override {}
     void ShowDifferences() override { ++DiffShown; }
-    void ShowHistory() override {}
-    void ShowProperties() override {}
-    void RunSourceControl() override {}
 
 private:
     void Check() const {
         if (!Failure.empty()) throw Exception(Failure);
     }
-    std::string FName;
 };
 
 // Records what it executed; its options are plain fields.

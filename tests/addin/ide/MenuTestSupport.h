@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/ItemStandIn.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRMenuManagerImpl.h"
@@ -47,16 +48,14 @@ private:
     std::string FSccName;
 };
 
-class TFakeItem : public TInterfaced<IQBRItem> {
+class TFakeItem : public qbrtest::TItemStandIn {
 public:
-    TFakeItem(std::string fileName, TLog& log) : FFileName(std::move(fileName)), FLog(log) {}
+    TFakeItem(std::string fileName, TLog& log) : TItemStandIn(std::move(fileName)), FLog(log) {}
     int Status = 0;
     bool StatusFails = false;
     int StatusCalls = 0;
     TComPtr<IQBRProvider> ItsProvider;
 
-    std::string FileName() override { return FFileName; }
-    std::string ShortName() override { return FFileName.substr(FFileName.rfind('/') + 1); }
     TComPtr<IQBRProvider> Provider() override { return ItsProvider; }
     int StatusClass() override {
         ++StatusCalls;
@@ -64,25 +63,13 @@ public:
         return Status;
     }
     bool IsControlled() override { return Status != 3; }
-    void InvalidateStatus() override {}
-    void Get(SccCmdOpts) override {}
-    void CheckOut(const std::string&, SccCmdOpts) override {}
-    void UndoCheckOut(SccCmdOpts) override {}
-    void CheckIn(const std::string&, bool, SccCmdOpts) override {}
-    void Add(const std::string&, bool, SccCmdOpts) override {}
-    void Remove(const std::string&, SccCmdOpts) override {}
-    void Rename(const std::string&) override {}
-    bool IsDifferent() override { return false; }
-    bool IsDeleted() override { return false; }
     bool SaveInIDE() override { return true; }
-    void ReloadInIDE() override {}
     void ShowDifferences() override { FLog.push_back("ShowDifferences " + ShortName()); }
     void ShowHistory() override { FLog.push_back("ShowHistory " + ShortName()); }
     void ShowProperties() override { FLog.push_back("ShowProperties " + ShortName()); }
     void RunSourceControl() override { FLog.push_back("RunSourceControl " + ShortName()); }
 
 private:
-    std::string FFileName;
     TLog& FLog;
 };
 

@@ -137,8 +137,9 @@ TEST_F(ProjectsTest, ARenameWhoseBindingFailsKeepsTheOldRegistration) {
 }
 
 TEST_F(ProjectsTest, AProjectTheIdeHasOpenIsRegisteredWhenFirstAskedFor) {
-    StartAddIn();
+    // Opened before the add-in started, so no notification registered it.
     Driver.OpenProject(Demo("Project1.dpr"));
+    StartAddIn();
     EXPECT_EQ(Projects().ProjectCount(), 0);
     TComPtr<IQBRProject> current = GlobalProjectManager->CurrentProject();
     ASSERT_TRUE(current);

@@ -33,7 +33,9 @@ TEST(WordsTest, SplitsACommandLine) {
     for (const auto& c : cases) EXPECT_EQ(SplitWords(c.Line), c.Words) << c.Line;
     EXPECT_THROW(SplitWords("type \"open"), ECommandError);
     EXPECT_EQ(QuoteWord("a b"), "\"a b\"");
-    EXPECT_EQ(SplitWords("x " + QuoteWord("q\"\\ #")), (std::vector<std::string>{"x", "q\"\\ #"}));
+    // Every word splits back as itself, the file names of the command line among them.
+    for (const std::string w : {"q\"\\ #", "Unit\rName.pas", "tab\there", "#first", "", "plain\\path"})
+        EXPECT_EQ(SplitWords("open " + QuoteWord(w)), (std::vector<std::string>{"open", w})) << w;
 }
 
 TEST(WordsTest, ScriptSkipsBlankAndCommentLinesAndTellsWhere) {

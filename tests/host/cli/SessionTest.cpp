@@ -64,3 +64,19 @@ TEST_F(SessionTest, AfterEachCommandTheIdleIdeUpdatesItsActions) {
 }
 
 }  // namespace
+
+TEST_F(SessionTest, WhatTheDesignerCouldNotMakeOfAFormIsShownWithTheFormOnce) {
+    qbrtest::WriteFile("Odd.pas", "unit Odd;\ninterface\ntype\n  TOddForm = class(TForm)\n  end;\nimplementation\nend.\n");
+    qbrtest::WriteFile("Odd.dfm", "object OddForm: TOddForm\n  Left = 1\n  Top = 2\n  object Panel1: TJvPanel\n"
+                                  "    object Edit1: TEdit\n    end\n  end\nend\n");
+    TIdeSession session(Source, Out, TSessionOptions{ikDelphi, false, true});
+    ASSERT_TRUE(session.Execute("open Odd.pas"));
+    session.Report();
+    const std::string out = Out.str();
+    EXPECT_NE(out.find("  warning: Odd.dfm: Class TJvPanel is not known to the IDE: Panel1 is kept as data\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  warning: Odd.dfm: Edit1 sits in a container"), std::string::npos) << out;
+    Out.str("");
+    ASSERT_TRUE(session.Execute("activate Odd.pas"));
+    session.Report();
+    EXPECT_EQ(Out.str().find("warning:"), std::string::npos) << Out.str();
+}

@@ -90,3 +90,30 @@ TEST_F(WithWindows, TheNativeServicesComeFromTheMainWindow) {
     EXPECT_NE(native->GetToolBar("StandardToolBar"), nullptr);
     EXPECT_NE(IDEServiceOf<IOTAServices>()->GetParentHandle(), nullptr);
 }
+
+TEST_F(WithWindows, AFormWhoseActiveControlSitsInAContainerIsShown) {
+    // The standard containers are controls of their own; a third-party panel is data only.
+    qbrtest::WriteFile(Demo("Boxes.pas"), "unit Boxes;\ninterface\ntype\n  TBoxForm = class(TForm)\n  end;\nimplementation\nend.\n");
+    for (const char* container : {"TGroupBox", "TRadioGroup", "TScrollBox", "TJvPanel"}) {
+        qbrtest::WriteFile(Demo("Boxes.dfm"),
+                           "object BoxForm: TBoxForm\n  Left = 1\n  Top = 2\n  ActiveControl = Edit1\n  object Box1: " +
+                               std::string(container) + "\n    Left = 8\n    Top = 8\n    Width = 200\n    Height = 100\n"
+                               "    object Edit1: TEdit\n      Left = 8\n      Top = 16\n      Width = 100\n      Height = 21\n"
+                               "    end\n  end\nend\n");
+        THostModule* m = Ide.OpenFile(Demo("Boxes.pas"));
+        ASSERT_NE(m, nullptr) << container;
+        Ide.ShowEditor(m->FormEditor());
+        TCustomForm* form = m->FormEditor()->DesignForm();
+        EXPECT_TRUE(form->Visible()) << container;
+        auto* edit = dynamic_cast<TWinControl*>(form->FindComponent("Edit1"));
+        ASSERT_NE(edit, nullptr) << container;
+        EXPECT_NE(edit->Parent(), nullptr) << container;
+        bool known = std::string(container) != "TJvPanel";
+        EXPECT_EQ(dynamic_cast<TWinControl*>(form->FindComponent("Box1")) != nullptr, known) << container;
+        if (known) {
+            EXPECT_EQ(edit->Parent(), form->FindComponent("Box1")) << container;
+        }
+        EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << container << ": " << qbrtest::ExceptionReports().front();
+        ASSERT_TRUE(Ide.CloseModule(m, true));
+    }
+}

@@ -123,6 +123,30 @@ TEST_F(Files, ListingByMask) {
     EXPECT_TRUE(ListDirectory(Path("missing"), "*").empty());
 }
 
+TEST_F(Files, ExistingFileNameMatchesFoldersAndFilesWithoutLetterCase) {
+    qbrtest::WriteFile(Path("Src/Main.pas"), "");
+    qbrtest::WriteFile(Path("Src/main.DFM"), "");
+    qbrtest::WriteFile(Path("Src/Unit1.pas"), "");
+    qbrtest::WriteFile(Path("Src/UNIT1.pas"), "");
+    struct Case {
+        const char* asked;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"Src/Main.pas", "Src/Main.pas"},   // as written
+        {"SRC/MAIN.PAS", "Src/Main.pas"},   // every part
+        {"src/Main.dfm", "Src/main.DFM"},
+        {"Src/unit1.PAS", "Src/UNIT1.pas"}, // two spellings: the first in name order
+        {"Src/Unit1.pas", "Src/Unit1.pas"}, // the one written wins
+        {"Src/Missing.pas", "Src/Missing.pas"},
+        {"Other/Main.pas", "Other/Main.pas"},
+        {"src/", "Src/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ExistingFileName(Path(c.asked)), Path(c.found)) << c.asked;
+    EXPECT_EQ(ExistingFileName("relative/NAME.pas"), "relative/NAME.pas");
+    EXPECT_EQ(ExistingFileName(""), "");
+}
+
 TEST(TempDirCleanup, LeavesTheTargetsOfLinksAlone) {
     qbrtest::TempDir outside;
     const std::string target = outside.File("kept.txt");

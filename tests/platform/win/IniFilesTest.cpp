@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <tuple>
 
 #include "support/TestSupport.h"
 #include "win/Process.h"
@@ -81,6 +82,14 @@ TEST_F(IniFileTest, Utf16FileIsReadAndWrittenAsUtf16) {
     EXPECT_EQ(GetPrivateProfileString("S", "name", "", FFile), "J\xC3\xBCrgen");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "\xC3\xA9", FFile));
     EXPECT_EQ(ReadFile(FFile), Utf16("[S]\r\nname=J\xC3\xBCrgen\r\nk=\xC3\xA9\r\n"));
+    // Bytes that are not UTF-8 cannot go into a UTF-16 file: refused, not turned into U+FFFD.
+    const std::string before = ReadFile(FFile);
+    for (const auto& [section, key, value] : {std::tuple{"S", "\xE9", "v"}, {"\xE9", "k", "v"}, {"S", "k", "caf\xE9"}}) {
+        EXPECT_FALSE(WritePrivateProfileString(section, key, value, FFile)) << key << value;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(EINVAL));
+        EXPECT_NE(IniWriteRefusal(section, key, value, FFile).find("not valid UTF-8"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(FFile), before);
     // A broken file still reads.
     WriteFile(FFile, Utf16("[S]\nk=v\n") + "\x00\xD8" + "\x01");
     EXPECT_EQ(GetPrivateProfileString("S", "k", "", FFile), "v");

@@ -7,6 +7,7 @@
 
 #include "sccapi/SccApi.h"
 #include "win/Presenter.h"
+#include "support/SccSession.h"
 #include "support/TestSupport.h"
 
 namespace lsctest {
@@ -25,36 +26,20 @@ SccLong TextOut(const char* text, DWORD kind);
 // All message texts of one kind joined by newlines.
 std::string MessageText(DWORD kind = SCC_MSG_INFO);
 
-class TSession {
+class TSession : public qbrtest::TSccSession {
 public:
-    TSession();
-    ~TSession();
-    TSession(const TSession&) = delete;
-    TSession& operator=(const TSession&) = delete;
     SCCRTN Open(const std::string& user, const std::string& folder, const std::string& repo,
                 const std::string& project = "$/Project1", SccLong flags = SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN,
                 SccTextOutProc textOut = TextOut);
-    void* Ctx() const { return FCtx; }
     std::string User() const { return FUser; }
     std::string Aux() const { return FAux; }
-    SCCRTN Get(const std::vector<std::string>& names, SccLong flags = 0, SccCmdOpts options = nullptr);
-    SCCRTN Checkout(const std::vector<std::string>& names, const std::string& comment = "",
-                    SccCmdOpts options = nullptr);
-    SCCRTN Checkin(const std::vector<std::string>& names, const std::string& comment = "", SccLong flags = 0);
-    SCCRTN Uncheckout(const std::vector<std::string>& names);
-    SCCRTN Add(const std::vector<std::string>& names, const std::string& comment = "", SccLong flags = 0);
-    SCCRTN Remove(const std::vector<std::string>& names, const std::string& comment = "");
-    SCCRTN Diff(const std::string& name, SccLong flags = 0);
-    SccLong Status(const std::string& name);
-    std::vector<SccLong> Statuses(const std::vector<std::string>& names);
 
 private:
-    void* FCtx = nullptr;
     std::string FUser;
     std::string FAux;
 };
 
-std::vector<const char*> Ptrs(const std::vector<std::string>& names);
+inline std::vector<const char*> Ptrs(const std::vector<std::string>& names) { return qbrtest::SccNamePtrs(names); }
 bool IsWritable(const std::string& path);
 void MakeWritable(const std::string& path);
 // Writes a working file, making it writable first when it exists.

@@ -176,6 +176,9 @@ TEST_F(QbrRegTest, RoundTripKeepsEveryValue) {
         ASSERT_EQ(RegSetValueEx(reg.CurrentKey(), "ShortDword", 0, REG_DWORD, odd, 2), ERROR_SUCCESS);
         const BYTE multi[] = "a\0b\0";
         ASSERT_EQ(RegSetValueEx(reg.CurrentKey(), "Multi", 0, REG_MULTI_SZ, multi, sizeof multi), ERROR_SUCCESS);
+        // Text that is not UTF-8 (as the registry may hold it) comes back byte for byte.
+        const BYTE latin1[] = "caf\xE9 \xFF\xFE";
+        ASSERT_EQ(RegSetValueEx(reg.CurrentKey(), "Latin1", 0, REG_SZ, latin1, sizeof latin1), ERROR_SUCCESS);
         ASSERT_TRUE(reg.OpenKey("Child\\Grand", true));
         reg.WriteInteger("Deep", 7);
         reg.SetRootKey(HKEY_LOCAL_MACHINE);
@@ -202,7 +205,18 @@ TEST_F(QbrRegTest, RoundTripKeepsEveryValue) {
     EXPECT_EQ(reg.GetDataSize("Big"), 200);
     EXPECT_EQ(reg.GetDataSize("ShortDword"), 2);
     EXPECT_EQ(reg.GetDataSize("Multi"), 5);
+    EXPECT_EQ(reg.ReadString("Latin1"), "caf\xE9 \xFF\xFE");
     EXPECT_TRUE(reg.KeyExists("Child\\Grand"));
+}
+
+TEST_F(QbrRegTest, NamesWithLineBreaksAreNotExported) {
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Broken\\Two\nLines", true));
+    }
+    const TRun r = Run({"export", "-", "HKEY_CURRENT_USER\\Software\\Broken"});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("holds a line break"), std::string::npos) << r.err;
 }
 
 TEST_F(QbrRegTest, BadFilesReportTheLineAndChangeNothing) {
@@ -226,6 +240,9 @@ TEST_F(QbrRegTest, BadFilesReportTheLineAndChangeNothing) {
         {"[HKEY_NOWHERE\\A]\n", "in.reg:3: unknown root key 'HKEY_NOWHERE'"},
         {"[-HKEY_CURRENT_USER]\n", "in.reg:3: a whole root key cannot be deleted"},
         {"[HKEY_CURRENT_USER\\A]\nstray text\n", "in.reg:4: expected a [key]"},
+        // A zero byte would cut the name short: the values would land in another key.
+        {std::string("[HKEY_CURRENT_USER\\A") + '\0' + "B]\n", "in.reg:3: a key name may not hold a zero byte"},
+        {std::string("[HKEY_CURRENT_USER\\A]\n\"v") + '\0' + "w\"=\"x\"\n", "in.reg:4: a value name may not hold a zero byte"},
     };
     for (const Case& c : cases) {
         const TRun r = Import(std::string(Header) + c.body);

@@ -38,15 +38,18 @@ protected:
         qbrtest::WriteFile(AddIn(), "add-in");
         qbrtest::WriteFile(Local(), "local");
         qbrtest::WriteFile(Test(), "test");
+        qbrtest::WriteFile(Svn(), "svn");
     }
     std::string AddIn() const { return Work() + "/bin/libquillbridge.so"; }
     std::string Local() const { return Work() + "/bin/liblocalscc.so"; }
     std::string Test() const { return Work() + "/bin/libtestscc.so"; }
+    std::string Svn() const { return Work() + "/bin/libsvnscc.so"; }
     TSetupOptions All() const {
         TSetupOptions o;
         o.AddInPath = AddIn();
         o.LocalSccPath = Local();
         o.TestSccPath = Test();
+        o.SvnSccPath = Svn();
         return o;
     }
 };
@@ -68,9 +71,21 @@ TEST_F(SetupTest, RegistersTheAddInWithEveryIdeAndTheProviders) {
         {HKEY_LOCAL_MACHINE, LocalSccKeyPath, "SCCServerName", "Quillbridge Local Repository"},
         {HKEY_LOCAL_MACHINE, LocalSccKeyPath, "SCCServerPath", Local()},
         {HKEY_LOCAL_MACHINE, TestSccKeyPath, "SCCServerPath", Test()},
+        {HKEY_LOCAL_MACHINE, Installed, "Quillbridge Subversion", SvnSccKeyPath},
+        {HKEY_LOCAL_MACHINE, SvnSccKeyPath, "SCCServerName", "Quillbridge Subversion"},
+        {HKEY_LOCAL_MACHINE, SvnSccKeyPath, "SCCServerPath", Svn()},
         {HKEY_LOCAL_MACHINE, "Software\\SourceCodeControlProvider", "ProviderRegKey", LocalSccKeyPath},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.Root, c.Key, c.Name), c.Expected) << c.Key << " " << c.Name;
+}
+
+TEST_F(SetupTest, TheSubversionProviderIsNeverMadeTheDefault) {
+    TSetupOptions o;
+    o.SvnSccPath = Svn();
+    o.MakeDefault = true;
+    RunSetup(o);
+    EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, SvnSccKeyPath, "SCCServerPath"), Svn());
+    EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "Software\\SourceCodeControlProvider", "ProviderRegKey"), "<no value>");
 }
 
 TEST_F(SetupTest, OneIdeAndRelativePathsStoredInFull) {
@@ -90,7 +105,7 @@ TEST_F(SetupTest, RunningTwiceKeepsOneEntryEach) {
     RunSetup(All());
     RunSetup(All());
     EXPECT_EQ(ValueCount(HKEY_CURRENT_USER, "Software\\Borland\\Delphi\\6.0\\Experts"), 1);
-    EXPECT_EQ(ValueCount(HKEY_LOCAL_MACHINE, Installed), 2);
+    EXPECT_EQ(ValueCount(HKEY_LOCAL_MACHINE, Installed), 3);
 }
 
 TEST_F(SetupTest, NoDefaultLeavesAnotherDefaultProvider) {

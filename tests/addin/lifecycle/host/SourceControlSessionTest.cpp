@@ -56,5 +56,37 @@ TEST_F(SourceControlSessionTest, TheExampleScriptAddsChecksOutInUndoesAndGetsThr
               std::filesystem::perms::none);
 }
 
+TEST_F(SourceControlSessionTest, SavedAsNewAndRemovedUnitsAreFollowedInTheRepository) {
+    ASSERT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
+    const std::string repository = Prefix() + "/localscc/Quillbridge.qbrrepo";
+    ASSERT_EQ(Run(Tool("qbr-repo") + " create '" + repository + "' '$/Project1'"), 0) << Output();
+    qbrtest::WriteFile(Demo("Qbr.SCC"),
+                       "[Project1.dpr]\nSCC_Provider=Quillbridge Local Repository\nSCC_Project_Name=$/Project1\n"
+                       "SCC_Aux_Path=\n");
+    // Units go with their forms.
+    qbrtest::WriteFile(Work() + "/assoc.reg",
+                       "Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Assoc]\n"
+                       "\".pas\"=\"*.dfm\"\n");
+    ASSERT_EQ(Run(Tool("qbr-reg") + " import '" + Work() + "/assoc.reg'"), 0) << Output();
+
+    ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/files-follow.qbr' " +
+                  "DelphiDemo/Project1.dpr"),
+              0)
+        << Output();
+    EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
+
+    // Renamed with the history of the old name, added, removed.
+    for (const char* unit : {"Main.pas", "Main.dfm", "Unit3.pas", "Unit3.dfm"}) {
+        EXPECT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' " + unit), 0) << unit << Output();
+        EXPECT_NE(Output().find(" add"), std::string::npos) << unit << Output();
+    }
+    EXPECT_NE(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
+    for (const char* gone : {"Unit2.pas", "Unit2.dfm"}) {
+        Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' " + gone);
+        EXPECT_NE(Output().find("(removed)"), std::string::npos) << gone << Output();
+    }
+}
+
 }  // namespace
 #endif
