@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "commands/QBRCommandHooks.h"
 #include "config/QBRConfig.h"
@@ -135,9 +136,20 @@ TQBREditHookComp::~TQBREditHookComp() {
         delete FSubMenuSep;
         FSubMenu = FSubMenuSep = nullptr;
     }
-    if (FStatusBar != nullptr && FStatusPanel != nullptr) {
-        delete FStatusPanel;
-        FStatusPanel = nullptr;
+    if (FStatusBar != nullptr) {
+        // The bar as it was: without the hook's panels, the widened one at its old width.
+        TStatusPanels* panels = FStatusBar->Panels();
+        for (TStatusPanel*& panel : {std::ref(FSpacerPanel), std::ref(FStatusPanel)}) {
+            for (int i = 0; panel != nullptr && i < panels->Count(); ++i)
+                if (panels->Items(i) == panel) {
+                    delete panel;
+                    break;
+                }
+            panel = nullptr;
+        }
+        for (int i = 0; FWidenedPanel != nullptr && i < panels->Count(); ++i)
+            if (panels->Items(i) == FWidenedPanel) FWidenedPanel->SetWidth(FWidenedOldWidth);
+        FWidenedPanel = nullptr;
     }
     ReplaceLink(FEditControl, static_cast<TWinControl*>(nullptr));
     ReplaceLink(FStatusBar, static_cast<TStatusBar*>(nullptr));
@@ -198,7 +210,7 @@ void TQBREditHookComp::Notification(TComponent* AComponent, TOperation Operation
     } else if (AComponent == FStatusBar) {
         UnhookStatusBar();
         FStatusBar = nullptr;
-        FStatusPanel = nullptr;
+        FStatusPanel = FSpacerPanel = FWidenedPanel = nullptr;
     } else if (AComponent == FLocalMenu) {
         FLocalMenu = nullptr;
         FSubMenu = FSubMenuSep = nullptr;
@@ -274,9 +286,12 @@ void TQBREditHookComp::AddStatusPanel() {
     } else {
         if (panels->Count() > 1) {
             FStatusBar->Canvas()->Font()->Assign(FStatusBar->Font());
-            panels->Items(FStatusPanel->Index() - 1)->SetWidth(FStatusBar->Canvas()->TextWidth("WWWWWWWWWWWWW"));
+            FWidenedPanel = panels->Items(FStatusPanel->Index() - 1);
+            FWidenedOldWidth = FWidenedPanel->Width();
+            FWidenedPanel->SetWidth(FStatusBar->Canvas()->TextWidth("WWWWWWWWWWWWW"));
         }
-        panels->Add()->SetWidth(0);
+        FSpacerPanel = panels->Add();
+        FSpacerPanel->SetWidth(0);
     }
 }
 
@@ -471,6 +486,7 @@ bool TQBREditHookComp::HandleKey(TMessage& Message) {
     if (!KeyCounts(key, shift)) return false;
     TComPtr<IQBRItem> item = TopItem();
     if (!item || !item->IsControlled() || item->StatusClass() == StatusCheckedOut) return false;
+    if (!GlobalFilesCommands) return false;
     return CheckOut(item.Get(), Message);
 }
 

@@ -72,6 +72,10 @@ private:
     TMenuItem* FSubMenuSep = nullptr;
     TPopupMenu* FStatusMenu = nullptr;
     TStatusPanel* FStatusPanel = nullptr;
+    // Older IDEs: the panel after the status panel and the widened one before it (its old width).
+    TStatusPanel* FSpacerPanel = nullptr;
+    TStatusPanel* FWidenedPanel = nullptr;
+    int FWidenedOldWidth = 0;
     bool FPrefixPending = false;
     TWndMethod FOldEditWndProc;
     TWndMethod FOldStatusWndProc;

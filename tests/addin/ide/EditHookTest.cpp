@@ -3,6 +3,7 @@
 // back when the hooks go.
 #include "addin/commands/CommandsTestSupport.h"
 #include "addin/model/LocalRepositorySupport.h"
+#include "config/QBRConfigHelpers.h"
 #include "ide/IDEHelpers.h"
 #include "ide/QBREditHookComp.h"
 #include "win/VirtualKeys.h"
@@ -69,6 +70,22 @@ TEST_F(EditHookTest, NoLeavesTheFileReadOnlyAndTheEditorRefusesTheKey) {
     Person.ExpectMessageBox(CheckOutQuestion, IDNO);
     Driver.Type("a");
     Person.Verify();
+    EXPECT_FALSE(IsWritable(Demo("Unit1.pas")));
+    EXPECT_TRUE(Driver.TopBuffer()->IsReadOnly());
+    EXPECT_EQ(Driver.Text(), before);
+    EXPECT_EQ(Window->EditControl()->RefusedKeys(), refused + 1);
+}
+
+TEST_F(EditHookTest, WithTheCommentDialogCancelledTheFileStaysReadOnlyAndTheKeyIsRefused) {
+    GlobalConfig->Options()->SetAutoCheckoutCommentDialog(true);
+    const std::string before = Driver.Text();
+    const int refused = Window->EditControl()->RefusedKeys();
+    Script.Answer([](TQBRItemList&, std::string&, IQBRExecuteOptions*) { return false; });
+    Person.ExpectMessageBox(CheckOutQuestion, IDYES);
+    Driver.Type("a");
+    Person.Verify();
+    ASSERT_EQ(Script.Records.size(), 1u);
+    EXPECT_EQ(Script.Records[0].Listed, (std::vector<std::string>{Demo("Unit1.pas"), Demo("Unit1.dfm")}));
     EXPECT_FALSE(IsWritable(Demo("Unit1.pas")));
     EXPECT_TRUE(Driver.TopBuffer()->IsReadOnly());
     EXPECT_EQ(Driver.Text(), before);
@@ -171,6 +188,23 @@ TEST_F(EditHookTest, TheStatusPanelFollowsTheFileAndSuspendsDuringAnOperation) {
     EXPECT_EQ(panel->Text(), "Checked out");
 }
 
+TEST_F(EditHookTest, AnOlderIdeGetsThePanelLastWithASpacerAndTheBarBackAfterwards) {
+    delete Hook;
+    TStatusPanels* panels = Window->StatusBar()->Panels();
+    const int oldWidth = panels->Items(2)->Width();
+    const int version = IdeMajorVersion;
+    IdeMajorVersion = 5;
+    Hook = GlobalEditHookManager->HookEditWindow(Window);
+    IdeMajorVersion = version;
+    ASSERT_EQ(panels->Count(), 5);
+    EXPECT_EQ(Hook->StatusPanel()->Index(), 3);
+    EXPECT_EQ(panels->Items(4)->Width(), 0);
+    EXPECT_EQ(panels->Items(2)->Width(), Window->StatusBar()->Canvas()->TextWidth("WWWWWWWWWWWWW"));
+    delete Hook;
+    EXPECT_EQ(panels->Count(), 3);
+    EXPECT_EQ(panels->Items(2)->Width(), oldWidth);
+}
+
 TEST_F(EditHookTest, ClickingThePanelOpensItsMenuBesideThePanelAndRunsTheChoice) {
     GlobalEditHookManager->RefreshStatus();
     TStatusBar* bar = Window->StatusBar();
@@ -223,6 +257,8 @@ TEST_F(EditHookTest, TheLocalSubmenuOffersWhatTheFileAllows) {
     Driver.RunMessageLoop();
     EXPECT_EQ(visible(), std::vector<std::string>{"QBRSMenuAddFile"});
     EXPECT_EQ(sub->Items(5)->Caption(), "&Add to Source Control...");
+    // The editor's next paint showed the other file's status.
+    EXPECT_EQ(Hook->StatusPanel()->Text(), "Not controlled");
 }
 
 TEST_F(EditHookTest, ARebuiltLocalMenuGetsTheSubmenuAgainAtItsEnd) {
@@ -285,10 +321,13 @@ TEST_F(EditHookHeaderTest, TypingIntoTheHeaderChecksOutTheHeader) {
     Driver.RunMessageLoop();
     ASSERT_EQ(TIDEHelper::GetTopBufferFileName(), Demo("Unit1.h"));
     GlobalEditHookManager->HookEditWindow(UI().Windows().TopEditWindow());
+    Alpha->ClearCalls();
     Person.ExpectMessageBox("*Unit1.h\r*Would you like to check it out?", IDYES);
     Driver.Type("a");
     Person.Verify();
     EXPECT_TRUE(CheckedOut("Unit1.h"));
+    // One key never asks for the statuses of the whole project.
+    for (const TestSccCall& call : Alpha->CallsOf("SccQueryInfo")) EXPECT_LE(call.Files.size(), 1u);
     EXPECT_FALSE(CheckedOut("Project1.bpr"));
     EXPECT_TRUE(IsWritable(Demo("Unit1.h")));
     EXPECT_FALSE(Driver.TopBuffer()->IsReadOnly());
