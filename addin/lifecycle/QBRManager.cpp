@@ -83,8 +83,18 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
          }},
         {"IDE hook", [](TQBRManager& m) { m.FIDEHook = std::make_unique<TQBRIDEHook>(); },
          [](TQBRManager& m) { m.FIDEHook.reset(); }},
-        {"edit hook manager", [](TQBRManager&) { CreateEditHookManager(); },
-         [](TQBRManager&) { FreeEditHookManager(); }},
+        {"edit hook manager",
+         [](TQBRManager&) {
+             CreateEditHookManager();
+             // The deferred refresh brings the editors' status panels up to date.
+             RefreshEditorStatusHook = [] {
+                 if (GlobalEditHookManager != nullptr) GlobalEditHookManager->RefreshStatus();
+             };
+         },
+         [](TQBRManager&) {
+             RefreshEditorStatusHook = nullptr;
+             FreeEditHookManager();
+         }},
         {"open dialog", [](TQBRManager& m) { m.FOpenDialog = std::make_unique<TKDLOpenDialog>(); },
          [](TQBRManager& m) { m.FOpenDialog.reset(); }},
         {"IDE notifier", [](TQBRManager&) { IDENotifier = MakeInterfaced<TQBRIDENotifier>(); },
