@@ -98,5 +98,13 @@ TEST_F(SourceControlSessionTest, SynchronizeAddsTheNewFileAndChecksInTheChangedO
     EXPECT_EQ(Output().find("$/Project1/"), std::string::npos) << "nothing stays checked out\n" << Output();
 }
 
+TEST_F(SourceControlSessionTest, TypingIntoAReadOnlyUnitOffersItsCheckOutAndKeepsTheKey) {
+    const std::string repository = InstallAndBind();
+    Play("auto-checkout.qbr");
+    ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
+    EXPECT_NE(Output().find("$/Project1/Unit2.pas"), std::string::npos) << Output();
+    EXPECT_EQ(Output().find("$/Project1/Unit1.pas"), std::string::npos) << Output();
+}
+
 }  // namespace
 #endif
