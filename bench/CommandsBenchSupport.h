@@ -1,36 +1,23 @@
 #pragma once
-// What the benchmarks of the add-in's services share: the clocks, the median, and a project of
-// many one-line units bound to a provider, in the reference IDE with the add-in's services.
-#include <algorithm>
-#include <chrono>
-#include <ctime>
+// A project of many one-line units bound to a provider, in the reference IDE with the add-in's
+// services, for the benchmarks of the commands (the clocks and the project's files are
+// BigProjectBench.h's).
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BigProjectBench.h"
 #include "addin/model/ModelTestSupport.h"
 #include "scc/SCC.h"
 #include "scc/SccContext.h"
 
 namespace benchsupport {
 
-using Clock = std::chrono::steady_clock;
-
-inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The process's processor time in ms: steadier than the clock on a shared machine.
-inline double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-inline double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-inline std::string UnitName(int i) { return "U" + std::to_string(i); }
+using bigbench::Clock;
+using bigbench::CpuMs;
+using bigbench::Median;
+using bigbench::Ms;
+using bigbench::UnitName;
 
 class TBenchIde : public modeltest::ModelTest {
 public:
@@ -38,18 +25,7 @@ public:
     void TestBody() override {}
 
     // A program whose uses clause names every unit; the units themselves are one line each.
-    std::string WriteProject(const std::string& folder, int files) {
-        std::string dpr = "program Big;\r\n\r\nuses\r\n";
-        for (int i = 0; i < files; ++i) {
-            const std::string unit = UnitName(i);
-            dpr += "  " + unit + " in '" + unit + ".pas'" + (i + 1 < files ? ",\r\n" : ";\r\n");
-            qbrtest::WriteFile(folder + "/" + unit + ".pas",
-                               "unit " + unit + ";\r\ninterface\r\nimplementation\r\nend.\r\n");
-        }
-        dpr += "\r\nbegin\r\nend.\r\n";
-        qbrtest::WriteFile(folder + "/Big.dpr", dpr);
-        return folder + "/Big.dpr";
-    }
+    std::string WriteProject(const std::string& folder, int files) { return bigbench::WriteProject(folder, files); }
     void Bind(const std::string& folder, const std::string& provider, const std::string& project,
               const std::string& aux) {
         qbrtest::WriteFile(folder + "/Qbr.SCC", "[Big.dpr]\nSCC_Provider=" + provider +
