@@ -229,9 +229,9 @@ std::string AddEntry(const std::string& projectFileName, const std::string& t, c
     if (clause.Found && !clause.Entries.empty())
         return Replace(t, clause.LastTokenEnd, clause.LastTokenEnd, "," + eol + "  " + EntryText(projectFileName, u));
     // the clause goes after the heading ("program X;")
-    size_t heading = t.find(';');
+    const size_t heading = HeadingEnd(t);
     if (heading == std::string::npos) throw EProjectFileError(projectFileName + " has no heading");
-    return Replace(t, heading + 1, heading + 1, eol + eol + DelphiKeyword(kind) + eol + "  " + EntryText(projectFileName, u) + ";");
+    return Replace(t, heading, heading, eol + eol + DelphiKeyword(kind) + eol + "  " + EntryText(projectFileName, u) + ";");
 }
 
 std::string WriteDelphiUnits(const std::string& projectFileName, std::string t, TProjectKind kind,
@@ -450,8 +450,9 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
             text = Erase(text, b, rule.End);
             std::string value = text.substr(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin);
             size_t at = 0;
-            while ((at = Lower(value).find(Lower(rule.Target), at)) != std::string::npos) {
-                size_t end = at + rule.Target.size();
+            const std::string target = GroupMakeName(rule.Target);
+            while ((at = Lower(value).find(Lower(target), at)) != std::string::npos) {
+                size_t end = at + target.size();
                 bool whole = (at == 0 || std::isspace(static_cast<unsigned char>(value[at - 1]))) &&
                              (end == value.size() || std::isspace(static_cast<unsigned char>(value[end])));
                 if (!whole) {
@@ -472,10 +473,11 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
         if (listed(old, p)) continue;
         TGroupText group = ScanGroupText(text);
         const std::string ext = Lower(ExtractFileExt(p));
-        text.insert(group.ProjectsEnd, " " + TargetOf(p));
+        const std::string target = GroupMakeName(TargetOf(p));
+        const std::string source = GroupMakeName(ToBackslashes(Relative(groupFileName, p)));
+        text.insert(group.ProjectsEnd, " " + target);
         if (!text.empty() && text.back() != '\n') text += eol;
-        text += eol + TargetOf(p) + ": " + ToBackslashes(Relative(groupFileName, p)) + eol + "  " +
-                (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + eol;
+        text += eol + target + ": " + source + eol + "  " + (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + eol;
     }
     return text;
 }
@@ -483,14 +485,14 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
 std::string WriteGroupProjects(const std::string& groupFileName, const std::vector<std::string>& projects) {
     const std::string rule = "#------------------------------------------------------------------------------\r\n";
     std::string targets;
-    for (const auto& p : projects) targets += (targets.empty() ? "" : " ") + TargetOf(p);
+    for (const auto& p : projects) targets += (targets.empty() ? "" : " ") + GroupMakeName(TargetOf(p));
     std::string t = rule + "VERSION = BWS.01\r\n" + rule + "!ifndef ROOT\r\nROOT = $(MAKEDIR)\\..\r\n!endif\r\n" + rule +
                     "MAKE = $(ROOT)\\bin\\make.exe -$(MAKEFLAGS) -f$**\r\nDCC = $(ROOT)\\bin\\dcc32.exe $**\r\n"
                     "BRCC = $(ROOT)\\bin\\brcc32.exe $**\r\n" + rule + "PROJECTS = " + targets + "\r\n" + rule +
                     "default: $(PROJECTS)\r\n" + rule;
     for (const auto& p : projects) {
         std::string ext = Lower(ExtractFileExt(p));
-        t += "\r\n" + TargetOf(p) + ": " + ToBackslashes(Relative(groupFileName, p)) + "\r\n  " +
+        t += "\r\n" + GroupMakeName(TargetOf(p)) + ": " + GroupMakeName(ToBackslashes(Relative(groupFileName, p))) + "\r\n  " +
              (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + "\r\n";
     }
     return t;
