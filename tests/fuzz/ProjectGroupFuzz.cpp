@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& p : projects) dup = dup || p == full;
         if (!dup) projects.push_back(full);
     }
-    bool quote = false;
+    bool quote = false;  // a name with a quote or a line break is refused
     for (const auto* list : {&projects, &had})
-        for (const std::string& p : *list) quote = quote || p.find('"') != std::string::npos;
+        for (const std::string& p : *list) quote = quote || p.find_first_of("\"\r\n") != std::string::npos;
     try {
         CheckReadsBack(WriteGroupProjects(Group, projects), projects, "a new group of");
         CheckReadsBack(WriteGroupProjects(Group, text, projects), projects, "the group changed to");
