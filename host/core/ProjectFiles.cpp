@@ -450,7 +450,7 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
             text = Erase(text, b, rule.End);
             std::string value = text.substr(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin);
             size_t at = 0;
-            const std::string target = GroupMakeName(rule.Target);
+            const std::string& target = rule.TargetText;
             while ((at = Lower(value).find(Lower(target), at)) != std::string::npos) {
                 size_t end = at + target.size();
                 bool whole = (at == 0 || std::isspace(static_cast<unsigned char>(value[at - 1]))) &&

@@ -283,11 +283,12 @@ TGroupText ScanGroupText(const std::string& text) {
             size_t close = line.find('"', 1);
             if (close == std::string::npos) continue;
             rule.Target = line.substr(1, close - 1);
+            rule.TargetText = line.substr(0, close + 1);
             colon = line.find_first_not_of(" \t", close + 1);
             if (colon == std::string::npos || line[colon] != ':') continue;
         } else {
             if (colon == std::string::npos) continue;
-            rule.Target = TrimCopy(line.substr(0, colon));
+            rule.Target = rule.TargetText = TrimCopy(line.substr(0, colon));
         }
         rule.Source = TrimCopy(line.substr(colon + 1));
         if (rule.Source.size() >= 2 && rule.Source.front() == '"' && rule.Source.back() == '"')

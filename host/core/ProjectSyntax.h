@@ -78,7 +78,8 @@ size_t LineEndAfter(const std::string& text, size_t pos);
 // continuations) and the rule of each project ("Project1.exe: Project1.dpr" and the command lines
 // under it).
 struct TGroupRule {
-    std::string Target;  // Project1.exe
+    std::string Target;      // Project1.exe
+    std::string TargetText;  // the target as written (with its quotes), as PROJECTS lists it
     std::string Source;  // Project1.dpr, as written (without its quotes)
     size_t Begin = 0;    // the rule's first line
     size_t End = 0;      // after its last command line
