@@ -448,7 +448,10 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
             if (b >= 2 && text.compare(b - 2, 2, "\r\n") == 0 && (b == 2 || text[b - 3] == '\n')) b -= 2;
             else if (b >= 1 && text[b - 1] == '\n' && (b == 1 || text[b - 2] == '\n')) b -= 1;
             text = Erase(text, b, rule.End);
-            std::string value = text.substr(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin);
+            // a rule above the PROJECTS line moves it
+            const TGroupText now = ScanGroupText(text);
+            if (now.ProjectsBegin == std::string::npos) break;
+            std::string value = text.substr(now.ProjectsBegin, now.ProjectsEnd - now.ProjectsBegin);
             size_t at = 0;
             const std::string& target = rule.TargetText;
             while ((at = Lower(value).find(Lower(target), at)) != std::string::npos) {
@@ -464,7 +467,7 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
                 value.erase(from, end - from);
                 break;
             }
-            text.replace(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin, value);
+            text.replace(now.ProjectsBegin, now.ProjectsEnd - now.ProjectsBegin, value);
             break;
         }
     }

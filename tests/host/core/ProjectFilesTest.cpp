@@ -104,6 +104,13 @@ TEST(ProjectFiles, GroupNamesThatMakeWouldCutAreQuoted) {
     EXPECT_THROW(WriteGroupProjects("/p/Group.bpg", {"/p/say\"hi\".dpr"}), EProjectFileError);
 }
 
+TEST(ProjectFiles, AProjectWhoseRuleStandsAboveThePROJECTSLineIsTakenOut) {
+    const std::string text = "A.exe: A.dpr\n  $(DCC)\n\nPROJECTS = A.exe B.exe\n\nB.exe: B.dpr\n  $(DCC)\n";
+    const std::string written = WriteGroupProjects("/p/Group.bpg", text, {"/p/B.dpr"});
+    EXPECT_EQ(written, "\nPROJECTS = B.exe\n\nB.exe: B.dpr\n  $(DCC)\n");
+    EXPECT_EQ(ReadGroupProjects("/p/Group.bpg", written), std::vector<std::string>{"/p/B.dpr"});
+}
+
 TEST(ProjectFiles, ANewClauseGoesAfterTheHeadingNotIntoAComment) {
     const TProjectUnit unit{"Unit1", "/p/Unit1.pas", "Form1", ""};
     for (const std::string text : {"program P { a; b };\nbegin\nend.\n", "program P (* ; *);\nbegin\nend.\n",
