@@ -22,7 +22,10 @@ void CheckReadsBack(const std::string& text, const std::vector<std::string>& pro
     } catch (const EProjectFileError& e) {
         qbrfuzz::Fail(__FILE__, __LINE__, how + " " + Story(projects) + " does not read: " + e.what());
     }
-    FUZZ_CHECK(back == projects, how + " " + Story(projects) + " read back " + Story(back) + " from\n" + qbrfuzz::Shown(text));
+    // file names compare as the IDE compares them (a folder's letter case is its own)
+    bool same = back.size() == projects.size();
+    for (size_t i = 0; same && i < back.size(); ++i) same = SameFileName(back[i], projects[i]);
+    FUZZ_CHECK(same, how + " " + Story(projects) + " read back " + Story(back) + " from\n" + qbrfuzz::Shown(text));
 }
 
 }  // namespace
