@@ -454,7 +454,8 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
             std::string value = text.substr(now.ProjectsBegin, now.ProjectsEnd - now.ProjectsBegin);
             size_t at = 0;
             const std::string& target = rule.TargetText;
-            while ((at = Lower(value).find(Lower(target), at)) != std::string::npos) {
+            // (a rule without a target, ": Project1.dpr", has none to look for)
+            while (!target.empty() && (at = Lower(value).find(Lower(target), at)) != std::string::npos) {
                 size_t end = at + target.size();
                 bool whole = (at == 0 || std::isspace(static_cast<unsigned char>(value[at - 1]))) &&
                              (end == value.size() || std::isspace(static_cast<unsigned char>(value[end])));
