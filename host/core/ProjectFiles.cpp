@@ -229,9 +229,9 @@ std::string AddEntry(const std::string& projectFileName, const std::string& t, c
     if (clause.Found && !clause.Entries.empty())
         return Replace(t, clause.LastTokenEnd, clause.LastTokenEnd, "," + eol + "  " + EntryText(projectFileName, u));
     // the clause goes after the heading ("program X;")
-    size_t heading = t.find(';');
+    const size_t heading = HeadingEnd(t);
     if (heading == std::string::npos) throw EProjectFileError(projectFileName + " has no heading");
-    return Replace(t, heading + 1, heading + 1, eol + eol + DelphiKeyword(kind) + eol + "  " + EntryText(projectFileName, u) + ";");
+    return Replace(t, heading, heading, eol + eol + DelphiKeyword(kind) + eol + "  " + EntryText(projectFileName, u) + ";");
 }
 
 std::string WriteDelphiUnits(const std::string& projectFileName, std::string t, TProjectKind kind,
@@ -448,10 +448,15 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
             if (b >= 2 && text.compare(b - 2, 2, "\r\n") == 0 && (b == 2 || text[b - 3] == '\n')) b -= 2;
             else if (b >= 1 && text[b - 1] == '\n' && (b == 1 || text[b - 2] == '\n')) b -= 1;
             text = Erase(text, b, rule.End);
-            std::string value = text.substr(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin);
+            // a rule above the PROJECTS line moves it
+            const TGroupText now = ScanGroupText(text);
+            if (now.ProjectsBegin == std::string::npos) break;
+            std::string value = text.substr(now.ProjectsBegin, now.ProjectsEnd - now.ProjectsBegin);
             size_t at = 0;
-            while ((at = Lower(value).find(Lower(rule.Target), at)) != std::string::npos) {
-                size_t end = at + rule.Target.size();
+            const std::string& target = rule.TargetText;
+            // (a rule without a target, ": Project1.dpr", has none to look for)
+            while (!target.empty() && (at = Lower(value).find(Lower(target), at)) != std::string::npos) {
+                size_t end = at + target.size();
                 bool whole = (at == 0 || std::isspace(static_cast<unsigned char>(value[at - 1]))) &&
                              (end == value.size() || std::isspace(static_cast<unsigned char>(value[end])));
                 if (!whole) {
@@ -463,7 +468,7 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
                 value.erase(from, end - from);
                 break;
             }
-            text.replace(group.ProjectsBegin, group.ProjectsEnd - group.ProjectsBegin, value);
+            text.replace(now.ProjectsBegin, now.ProjectsEnd - now.ProjectsBegin, value);
             break;
         }
     }
@@ -472,10 +477,11 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
         if (listed(old, p)) continue;
         TGroupText group = ScanGroupText(text);
         const std::string ext = Lower(ExtractFileExt(p));
-        text.insert(group.ProjectsEnd, " " + TargetOf(p));
+        const std::string target = GroupMakeName(TargetOf(p));
+        const std::string source = GroupMakeName(ToBackslashes(Relative(groupFileName, p)));
+        text.insert(group.ProjectsEnd, " " + target);
         if (!text.empty() && text.back() != '\n') text += eol;
-        text += eol + TargetOf(p) + ": " + ToBackslashes(Relative(groupFileName, p)) + eol + "  " +
-                (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + eol;
+        text += eol + target + ": " + source + eol + "  " + (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + eol;
     }
     return text;
 }
@@ -483,14 +489,14 @@ std::string WriteGroupProjects(const std::string& groupFileName, std::string tex
 std::string WriteGroupProjects(const std::string& groupFileName, const std::vector<std::string>& projects) {
     const std::string rule = "#------------------------------------------------------------------------------\r\n";
     std::string targets;
-    for (const auto& p : projects) targets += (targets.empty() ? "" : " ") + TargetOf(p);
+    for (const auto& p : projects) targets += (targets.empty() ? "" : " ") + GroupMakeName(TargetOf(p));
     std::string t = rule + "VERSION = BWS.01\r\n" + rule + "!ifndef ROOT\r\nROOT = $(MAKEDIR)\\..\r\n!endif\r\n" + rule +
                     "MAKE = $(ROOT)\\bin\\make.exe -$(MAKEFLAGS) -f$**\r\nDCC = $(ROOT)\\bin\\dcc32.exe $**\r\n"
                     "BRCC = $(ROOT)\\bin\\brcc32.exe $**\r\n" + rule + "PROJECTS = " + targets + "\r\n" + rule +
                     "default: $(PROJECTS)\r\n" + rule;
     for (const auto& p : projects) {
         std::string ext = Lower(ExtractFileExt(p));
-        t += "\r\n" + TargetOf(p) + ": " + ToBackslashes(Relative(groupFileName, p)) + "\r\n  " +
+        t += "\r\n" + GroupMakeName(TargetOf(p)) + ": " + GroupMakeName(ToBackslashes(Relative(groupFileName, p))) + "\r\n  " +
              (ext == ".bpr" || ext == ".bpk" ? "$(MAKE)" : "$(DCC)") + "\r\n";
     }
     return t;

@@ -32,6 +32,7 @@ bool IsProjectGroupFileName(const std::string& fileName);
 // Where a project keeps its list of units: the uses or contains clause of a Delphi project, the
 // <FILELIST> of a C++Builder 6 project, or the USEFORM and USEUNIT lines of the main .cpp
 // (C++Builder 5 projects and the make files before them).
+// Raises EProjectFileError when the <FILELIST> of an XML project is malformed.
 enum TUnitListPlace { ulUsesClause, ulFileList, ulMainSource };
 TUnitListPlace UnitListPlace(const std::string& projectFileName, const std::string& text);
 

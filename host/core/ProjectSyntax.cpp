@@ -277,10 +277,22 @@ TGroupText ScanGroupText(const std::string& text) {
             }
             continue;
         }
-        if (colon == std::string::npos) continue;
         TGroupRule rule;
-        rule.Target = TrimCopy(line.substr(0, colon));
+        if (line[0] == '"') {
+            // a quoted target: its ":" and blanks are its own
+            size_t close = line.find('"', 1);
+            if (close == std::string::npos) continue;
+            rule.Target = line.substr(1, close - 1);
+            rule.TargetText = line.substr(0, close + 1);
+            colon = line.find_first_not_of(" \t", close + 1);
+            if (colon == std::string::npos || line[colon] != ':') continue;
+        } else {
+            if (colon == std::string::npos) continue;
+            rule.Target = rule.TargetText = TrimCopy(line.substr(0, colon));
+        }
         rule.Source = TrimCopy(line.substr(colon + 1));
+        if (rule.Source.size() >= 2 && rule.Source.front() == '"' && rule.Source.back() == '"')
+            rule.Source = rule.Source.substr(1, rule.Source.size() - 2);
         rule.Begin = lineBegin;
         // the command lines under the rule begin with blanks
         while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) {
@@ -291,4 +303,28 @@ TGroupText ScanGroupText(const std::string& text) {
         group.Rules.push_back(rule);
     }
     return group;
+}
+
+std::string GroupMakeName(const std::string& name) {
+    if (name.find_first_of("\"\r\n") != std::string::npos)
+        throw EProjectFileError("The name " + name + " cannot be written in a project group");
+    bool plain = !name.empty() && name.find_first_of(":=") == std::string::npos && name[0] != '#' && name[0] != '!';
+    for (char c : name) plain = plain && !IsSpace(c) && static_cast<unsigned char>(c) >= 0x20;
+    return plain ? name : "\"" + name + "\"";
+}
+
+size_t HeadingEnd(const std::string& text) {
+    size_t pos = 0;
+    while ((pos = SkipBlanks(text, pos)) < text.size()) {
+        if (text[pos] == ';') return pos + 1;
+        if (text[pos] == '{') {
+            pos = SkipBrace(text, pos);
+        } else if (text[pos] == '\'') {
+            size_t e = text.find('\'', pos + 1);
+            pos = e == std::string::npos ? text.size() : e + 1;
+        } else {
+            ++pos;
+        }
+    }
+    return std::string::npos;
 }

@@ -64,6 +64,10 @@ struct TUseLine {
 // Every unit line of the source, in order; lines inside comments are not units.
 std::vector<TUseLine> ScanUseLines(const std::string& source);
 
+// After the ";" that ends a Delphi text's heading ("program X;"), comments and strings passed
+// over; npos when there is none.
+size_t HeadingEnd(const std::string& text);
+
 // The start of the line that holds pos when only blanks precede pos on it, else npos.
 size_t LineStartBefore(const std::string& text, size_t pos);
 // After the blanks and the line break that follow pos, when only blanks follow pos on its line
@@ -74,8 +78,9 @@ size_t LineEndAfter(const std::string& text, size_t pos);
 // continuations) and the rule of each project ("Project1.exe: Project1.dpr" and the command lines
 // under it).
 struct TGroupRule {
-    std::string Target;  // Project1.exe
-    std::string Source;  // Project1.dpr, as written
+    std::string Target;      // Project1.exe
+    std::string TargetText;  // the target as written (with its quotes), as PROJECTS lists it
+    std::string Source;  // Project1.dpr, as written (without its quotes)
     size_t Begin = 0;    // the rule's first line
     size_t End = 0;      // after its last command line
 };
@@ -87,3 +92,7 @@ struct TGroupText {
 };
 
 TGroupText ScanGroupText(const std::string& text);
+// A target or source as a group's make rules spell it: in quotes when a blank, ":", "=" or a
+// leading "#" or "!" would cut it or hide its rule. Raises EProjectFileError for a name with a
+// quote or a line break, which no spelling holds.
+std::string GroupMakeName(const std::string& name);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -34,6 +35,26 @@ uint32_t Cp1252(unsigned char b) {
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// A name the text can spell: an identifier (dotted ones joined by "."), none of the words that
+// end a list or start an object (a value only may not be "end"). A binary stream may hold any
+// bytes as a name.
+bool IsTextName(const std::string& name, bool dotted, bool value = false) {
+    size_t i = 0;
+    do {
+        if (i > 0 && !dotted) return false;
+        if (i > 0) ++i;
+        if (i >= name.size() || !IsIdentStart(name[i])) return false;
+        while (i < name.size() && IsIdentChar(name[i])) ++i;
+    } while (i < name.size() && name[i] == '.');
+    if (i != name.size()) return false;
+    const std::string first = name.substr(0, name.find('.'));
+    if (SameText(first, "end")) return false;
+    if (!value)
+        for (const char* word : {"object", "inherited", "inline", "item"})
+            if (SameText(first, word)) return false;
+    return true;
+}
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -470,6 +491,11 @@ private:
 // Writing
 
 std::string FloatText(double f, char suffix) {
+    // The text has no spelling for these, and a form saved with one would no longer open: an
+    // infinity (an extended beyond a double's range in a binary form) is written as the nearest
+    // finite value, a NaN (never a meaningful value) as 0.
+    if (std::isnan(f)) f = 0;
+    if (std::isinf(f)) f = std::copysign(std::numeric_limits<double>::max(), f);
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f);
     std::string s = ec == std::errc() ? std::string(buf, end) : std::to_string(f);
@@ -484,6 +510,10 @@ std::string FloatText(double f, char suffix) {
 // Whether a character goes inside the quotes in a text of that style.
 bool Quotable(uint32_t cp, const TDfmTextStyle& style) {
     if (cp >= 32 && cp < 127) return true;
+    // #128-#159 read as the code page's characters there (#128 is the euro sign), so the C1
+    // controls can only stand in quotes, as UTF-8, which an ASCII text turns into. A text in the
+    // code page has just the five it maps to themselves.
+    if (cp >= 0x80 && cp < 0xA0 && style.Encoding != deAnsi) return true;
     if (cp < 0xA0) return false;
     if (style.Encoding == deUtf8 || style.Encoding == deUtf8Bom) return true;
     return style.Encoding == deAnsi && Cp1252Byte(cp) >= 0;
@@ -737,6 +767,8 @@ private:
         obj.ClassName = ShortString();
         obj.Name = ShortString();
         if (obj.ClassName.empty()) Fail("class name expected");
+        if (!IsTextName(obj.ClassName, false) || (!obj.Name.empty() && !IsTextName(obj.Name, false)))
+            Fail("invalid object name");
         obj.HeaderEnd = FPos;
         while (PeekByte() != vaNull) obj.Properties.push_back(ReadProperty(depth));
         ++FPos;
@@ -751,6 +783,7 @@ private:
         p.SourceBegin = FPos;
         p.Name = ShortString();
         if (p.Name.empty()) Fail("property name expected");
+        if (!IsTextName(p.Name, true)) Fail("invalid property name");
         p.Value = ReadValue(depth + 1);
         p.SourceEnd = FPos;
         return p;
@@ -804,7 +837,10 @@ private:
         case vaLString: v = TDfmValue::String(Ansi(Bytes(Unsigned(4)))); break;
         case vaUTF8String: v = TDfmValue::String(Bytes(Unsigned(4))); break;
         case vaWString: v = TDfmValue::String(Wide(Unsigned(4))); break;
-        case vaIdent: v = TDfmValue::Ident(ShortString()); break;
+        case vaIdent:
+            v = TDfmValue::Ident(ShortString());
+            if (!IsTextName(v.Str, true, true)) Fail("invalid identifier");
+            break;
         case vaFalse: v = TDfmValue::Ident("False"); break;
         case vaTrue: v = TDfmValue::Ident("True"); break;
         case vaNil: v = TDfmValue::Ident("nil"); break;
@@ -814,7 +850,10 @@ private:
             break;
         case vaSet:
             v.Kind = TDfmValue::dvSet;
-            for (std::string name = ShortString(); !name.empty(); name = ShortString()) v.Names.push_back(name);
+            for (std::string name = ShortString(); !name.empty(); name = ShortString()) {
+                if (!IsTextName(name, false)) Fail("invalid set element");
+                v.Names.push_back(name);
+            }
             break;
         case vaCollection:
             v.Kind = TDfmValue::dvCollection;
@@ -885,7 +924,8 @@ bool TDfmValue::operator==(const TDfmValue& o) const {
     if (Kind != o.Kind) return false;
     switch (Kind) {
     case dvInteger: return Int == o.Int;
-    case dvFloat: return Float == o.Float && FloatSuffix == o.FloatSuffix;
+    // a NaN read from a binary form is the same value when it comes back unchanged
+    case dvFloat: return (Float == o.Float || (std::isnan(Float) && std::isnan(o.Float))) && FloatSuffix == o.FloatSuffix;
     case dvString:
     case dvBinary: return Str == o.Str;
     case dvIdent: return SameText(Str, o.Str);

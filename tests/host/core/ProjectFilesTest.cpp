@@ -90,6 +90,36 @@ TEST(ProjectFiles, GroupsRoundTrip) {
     EXPECT_EQ(ReadGroupProjects("/p/Group.bpg", text), projects);
 }
 
+TEST(ProjectFiles, GroupNamesThatMakeWouldCutAreQuoted) {
+    const std::vector<std::string> projects = {"/p/a:b.dpr", "/p/ lead.dpk", "/p/#hash.dpr", "/p/!bang.bpr",
+                                               "/p/x=y.dpr", "/p/two words.dpr"};
+    std::string text = WriteGroupProjects("/p/Group.bpg", projects);
+    EXPECT_NE(text.find("\"a:b.exe\": \"a:b.dpr\""), std::string::npos) << text;
+    EXPECT_EQ(ReadGroupProjects("/p/Group.bpg", text), projects);
+    // added to a group and taken out again
+    const std::string plain = WriteGroupProjects("/p/Group.bpg", {"/p/P.dpr"});
+    text = WriteGroupProjects("/p/Group.bpg", plain, projects);
+    EXPECT_EQ(ReadGroupProjects("/p/Group.bpg", text), projects);
+    EXPECT_EQ(WriteGroupProjects("/p/Group.bpg", text, {"/p/P.dpr"}), plain);
+    EXPECT_THROW(WriteGroupProjects("/p/Group.bpg", {"/p/say\"hi\".dpr"}), EProjectFileError);
+}
+
+TEST(ProjectFiles, AProjectWhoseRuleStandsAboveThePROJECTSLineIsTakenOut) {
+    const std::string text = "A.exe: A.dpr\n  $(DCC)\n\nPROJECTS = A.exe B.exe\n\nB.exe: B.dpr\n  $(DCC)\n";
+    const std::string written = WriteGroupProjects("/p/Group.bpg", text, {"/p/B.dpr"});
+    EXPECT_EQ(written, "\nPROJECTS = B.exe\n\nB.exe: B.dpr\n  $(DCC)\n");
+    EXPECT_EQ(ReadGroupProjects("/p/Group.bpg", written), std::vector<std::string>{"/p/B.dpr"});
+}
+
+TEST(ProjectFiles, ANewClauseGoesAfterTheHeadingNotIntoAComment) {
+    const TProjectUnit unit{"Unit1", "/p/Unit1.pas", "Form1", ""};
+    for (const std::string text : {"program P { a; b };\nbegin\nend.\n", "program P (* ; *);\nbegin\nend.\n",
+                                   "// x;\nprogram P;\nbegin\nend.\n"}) {
+        std::string written = WriteProjectUnits("/p/P.dpr", text, {unit});
+        EXPECT_EQ(ReadProjectUnits("/p/P.dpr", written), std::vector<TProjectUnit>{unit}) << written;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clauses as real projects write them: directives between the entries, several comments after one.
 

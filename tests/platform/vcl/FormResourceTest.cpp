@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <utility>
 
 #include "support/TestSupport.h"
 #include "VclTestClasses.h"
@@ -378,6 +381,34 @@ TEST(DfmWriter, SplitsLongStringsAndKeepsFloatsFloats) {
         EXPECT_EQ(back.Kind, TDfmValue::dvFloat) << DfmValueText(f);
         EXPECT_EQ(back.Float, d) << DfmValueText(f);
     }
+}
+
+TEST(DfmWriter, WhatItWritesReadsBackAsWritten) {
+    // C1 controls have no #code of their own (#128 is the euro sign): they stand in quotes
+    const std::string c1 = "a\xC2\x80\xC2\x85" "b\xC2\x9F";
+    EXPECT_EQ(ValueOf(DfmValueText(TDfmValue::String(c1))).Str, c1) << DfmValueText(TDfmValue::String(c1));
+    // numbers the text cannot spell are written as the nearest it can
+    TDfmValue f;
+    f.Kind = TDfmValue::dvFloat;
+    f.FloatSuffix = 'd';
+    const double big = std::numeric_limits<double>::max();
+    for (auto [d, want] : {std::pair{std::numeric_limits<double>::quiet_NaN(), 0.0}, {HUGE_VAL, big}, {-HUGE_VAL, -big}}) {
+        f.Float = d;
+        TDfmValue back = ValueOf(DfmValueText(f));
+        EXPECT_EQ(back.Float, want) << DfmValueText(f);
+    }
+}
+
+TEST(DfmParser, BinaryNamesTheTextCannotSpellAreRefused) {
+    auto stream = [](const std::string& cls, const std::string& name, const std::string& prop) {
+        return "TPF0" + std::string(1, static_cast<char>(cls.size())) + cls + std::string(1, static_cast<char>(name.size())) +
+               name + std::string(1, static_cast<char>(prop.size())) + prop + "\x02\x01" + std::string(2, '\0');
+    };
+    EXPECT_NO_THROW(ParseDfm(stream("TForm1", "Form1", "Font.Size")));
+    const std::string bad[] = {stream("TForm1", "Form1", std::string("Le\0ft", 5)), stream("TForm 1", "Form1", "Left"),
+                               stream("TForm1", "1Form", "Left"), stream("TForm1", "Form1", "end"),
+                               stream("TForm1", "Form1", "Font."), stream("TForm1", "Form1", "object")};
+    for (size_t i = 0; i < std::size(bad); ++i) EXPECT_THROW(ParseDfm(bad[i]), EReadError) << i;
 }
 
 TEST(DfmWriter, RoundTripsTheSampleForms) {
