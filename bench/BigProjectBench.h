@@ -19,11 +19,7 @@ using Clock = std::chrono::steady_clock;
 inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // The process's processor time in ms: steadier than the clock on a shared machine.
-inline double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
+inline double CpuMs() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
