@@ -10,6 +10,20 @@
 
 namespace qbrtest {
 
+// One line of a provider's text output, as a test's text-out callback keeps it.
+struct TSccMessage {
+    std::string Text;
+    DWORD Kind;
+};
+
+// All message texts of one kind joined by newlines.
+inline std::string SccMessageText(const std::vector<TSccMessage>& messages, DWORD kind) {
+    std::string out;
+    for (const TSccMessage& m : messages)
+        if (m.Kind == kind) out += m.Text + "\n";
+    return out;
+}
+
 inline std::vector<const char*> SccNamePtrs(const std::vector<std::string>& names) {
     std::vector<const char*> p;
     for (auto& n : names) p.push_back(n.c_str());

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,11 @@ TempDir::~TempDir() {
          it.increment(ec))
         if (!it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(FPath, ec);
+}
+
+bool IsWritable(const std::string& path) {
+    struct stat sb {};
+    return ::stat(path.c_str(), &sb) == 0 && (sb.st_mode & S_IWUSR);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {

@@ -25,6 +25,8 @@ private:
 void WriteFile(const std::string& path, const std::string& text);
 // The whole content of a file; throws when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The owner may write the file (the read-only attribute is not set); false when it does not exist.
+bool IsWritable(const std::string& path);
 
 // Base fixture: QBR_PREFIX points at a fresh folder for the test's whole run, and Work() is an
 // empty working folder.

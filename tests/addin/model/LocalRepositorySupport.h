@@ -18,11 +18,8 @@ namespace modeltest {
 inline constexpr const char* LocalScc = "Quillbridge Local Repository";
 inline constexpr const char* SccProject = "$/Project1";
 
-inline bool IsWritable(const std::string& path) {
-    // Checked on the mode bits: a test running as root may write any file.
-    namespace fs = std::filesystem;
-    return (fs::status(path).permissions() & fs::perms::owner_write) != fs::perms::none;
-}
+// Checked on the mode bits: a test running as root may write any file.
+using qbrtest::IsWritable;
 
 // Another person on the same repository, working in a folder of their own.
 class TOtherUser {

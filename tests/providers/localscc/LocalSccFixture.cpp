@@ -1,6 +1,5 @@
 #include "LocalSccFixture.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -23,17 +22,7 @@ SccLong TextOut(const char* text, DWORD kind) {
     return SCC_MSG_RTN_OK;
 }
 
-std::string MessageText(DWORD kind) {
-    std::string out;
-    for (auto& m : Messages())
-        if (m.Kind == kind) out += m.Text + "\n";
-    return out;
-}
-
-bool IsWritable(const std::string& path) {
-    struct stat sb {};
-    return ::stat(path.c_str(), &sb) == 0 && (sb.st_mode & S_IWUSR);
-}
+std::string MessageText(DWORD kind) { return qbrtest::SccMessageText(Messages(), kind); }
 
 void MakeWritable(const std::string& path) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);

@@ -12,10 +12,7 @@
 
 namespace lsctest {
 
-struct TMessage {
-    std::string Text;
-    DWORD Kind;
-};
+using TMessage = qbrtest::TSccMessage;
 
 // Text output goes to one list per process; the tests run one case per process.
 std::vector<TMessage>& Messages();
@@ -40,7 +37,7 @@ private:
 };
 
 inline std::vector<const char*> Ptrs(const std::vector<std::string>& names) { return qbrtest::SccNamePtrs(names); }
-bool IsWritable(const std::string& path);
+using qbrtest::IsWritable;
 void MakeWritable(const std::string& path);
 // Writes a working file, making it writable first when it exists.
 void Edit(const std::string& path, const std::string& text);

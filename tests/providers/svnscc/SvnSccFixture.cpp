@@ -1,6 +1,5 @@
 #include "SvnSccFixture.h"
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,17 +22,7 @@ SccLong TextOut(const char* text, DWORD kind) {
     return SCC_MSG_RTN_OK;
 }
 
-std::string MessageText(DWORD kind) {
-    std::string out;
-    for (auto& m : Messages())
-        if (m.Kind == kind) out += m.Text + "\n";
-    return out;
-}
-
-bool IsWritable(const std::string& path) {
-    struct stat sb {};
-    return ::stat(path.c_str(), &sb) == 0 && (sb.st_mode & S_IWUSR);
-}
+std::string MessageText(DWORD kind) { return qbrtest::SccMessageText(Messages(), kind); }
 
 void Edit(const std::string& path, const std::string& text) {
     if (std::filesystem::exists(path))

@@ -15,10 +15,7 @@
 
 namespace svntest {
 
-struct TMessage {
-    std::string Text;
-    DWORD Kind;
-};
+using TMessage = qbrtest::TSccMessage;
 
 // Text output of every session goes to one list; each test case runs in its own process.
 std::vector<TMessage>& Messages();
@@ -33,7 +30,7 @@ public:
                 const std::string& project = "Project1", SccLong flags = SCC_OP_CREATEIFNEW | SCC_OP_SILENTOPEN);
 };
 
-bool IsWritable(const std::string& path);
+using qbrtest::IsWritable;
 // Writes a working file, making it writable first when it exists.
 void Edit(const std::string& path, const std::string& text);
 // Runs a command line; answers its exit status (the tests' other users may use the svn program).
