@@ -1,23 +1,13 @@
 #include "dialogs/uFrmItemListView.h"
 
 #include "config/QBRConfig.h"
+#include "ide/QBRGlobalComponents.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "rtl/SysUtils.h"
 #include "win/Presenter.h"
 #include "win/VirtualKeys.h"
 
 QBR_IMPLEMENT_COMPONENT(TFrmItemListView);
-
-TCustomImageList* (*DialogImagesProvider)() = nullptr;
-
-int StatusImageIndex(int statusClass) {
-    switch (statusClass) {
-    case 0: return 7;
-    case 1: return 8;
-    case 2: return 9;
-    default: return 6;
-    }
-}
 
 TFrmItemListView::TFrmItemListView(TComponent* AOwner, const TClassInfo& cls, IQBRProject* project)
     : TFrmItemList(AOwner, cls, project) {
@@ -32,7 +22,7 @@ TFrmItemListView::TFrmItemListView(TComponent* AOwner, const TClassInfo& cls, IQ
     find(odOtherFiles, "odOtherFiles");
     find(acShowDiff, "acShowDiff");
     FShowDiffStatus = GlobalConfig != nullptr && GlobalConfig->Options()->ShowDiffStatusInDialogs();
-    if (DialogImagesProvider != nullptr) lvFileList->SetSmallImages(DialogImagesProvider());
+    lvFileList->SetSmallImages(GlobalComps()->imglImages());
 }
 
 TFrmItemListView::~TFrmItemListView() { SaveStateOnce(); }

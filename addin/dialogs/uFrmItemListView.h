@@ -67,8 +67,3 @@ protected:
     bool FNeedsComment = false;
 };
 
-// The image of a status class in the add-in's shared image list.
-int StatusImageIndex(int statusClass);
-// The shared small images of the file lists (status images, sort arrows); nullptr until the
-// shared image module exists.
-extern TCustomImageList* (*DialogImagesProvider)();

@@ -8,6 +8,7 @@
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/IDEHelpers.h"
+#include "ide/QBRGlobalComponents.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "sccapi/SccApi.h"
 #include "win/Keyboard.h"
@@ -247,6 +248,8 @@ void TQBREditHookComp::BuildSubMenu() {
     auto* sub = new TMenuItem(this);
     sub->SetName("QBRPMenu");
     sub->SetCaption(ProductName);
+    // The entries' images are the add-in's, not the IDE's.
+    sub->SetSubMenuImages(GlobalComps()->imglImages());
     for (size_t i = 0; i < SubMenuEntries.size(); ++i) {
         auto* item = new TMenuItem(this);
         item->SetName(SubMenuEntries[i].Name);

@@ -1,5 +1,6 @@
 #include "lifecycle/QBRExpert.h"
 
+#include "ide/QBRGlobalComponents.h"
 #include "lifecycle/QBRManager.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
@@ -43,5 +44,9 @@ void DoneExpert() {
             if (Application != nullptr) Application->HandleException(nullptr);
         }
     }
-    // The shared image list of the status hints is freed here once it exists.
+    try {
+        FreeGlobalComps();
+    } catch (...) {
+        if (Application != nullptr) Application->HandleException(nullptr);
+    }
 }

@@ -35,6 +35,6 @@ extern int WizardIndex;
 // when a wizard is registered already, when the IDE offers no wizard services or when the
 // construction fails; nothing stays registered then.
 void RegisterExpert();
-// The terminate routine: the IDE removes the wizard, which releases every service. Does nothing
-// else when no wizard is registered. Never raises.
+// The terminate routine: the IDE removes the wizard, which releases every service; then the
+// shared image module goes (also when no wizard is registered). Never raises.
 void DoneExpert();

@@ -9,10 +9,12 @@
 #include "ide/QBRAddRemoveNotifier.h"
 #include "ide/QBRDelayedDispatcherImpl.h"
 #include "ide/QBREditHookComp.h"
+#include "ide/QBRHintWindow.h"
 #include "ide/QBRIDEHook.h"
 #include "ide/QBRIDENotifier.h"
 #include "ide/QBRLockMenuImpl.h"
 #include "ide/QBRMenuManagerImpl.h"
+#include "ide/QBRMsgLogImpl.h"
 #include "ide/QBRNotifiers.h"
 #include "ide/uFrmOpenDialog.h"
 #include "lifecycle/KDLSysUtils.h"
@@ -53,19 +55,21 @@ TQBRAddRemoveNotifier* AddRemoveNotifier = nullptr;
 
 TQBRServiceSteps TQBRManager::ServiceSteps() {
     // Each later service takes its place here; the reverse of this list is the order of release.
-    //   message log (before the provider manager),
-    //   notifiers manager, hint manager, menu manager, delayed dispatcher, IDE hook,
+    //   notifiers manager, menu manager, delayed dispatcher, IDE hook,
     //   edit hook manager, open dialog,
     //   IDE notifier (create; register), add/remove notifier (create; register),
     //   lock menu, project commands, files commands, commands, web commands,
     //   the one-time mailing-list tip, the automatic update check.
     return {
+        PublishStep<TQBRMsgLogImpl>("message log", GlobalMsgLog),
         PublishStep<TQBRProviderManagerImpl>("provider manager", GlobalProviderManager),
         PublishStep<TQBRProjectManagerImpl>("project manager", GlobalProjectManager),
         PublishStep<TQBRItemsManagerImpl>("items manager", GlobalItemsManager),
         PublishStep<TQBRModuleManagerImpl>("module manager", GlobalModuleManager),
         {"notifiers manager", [](TQBRManager&) { GlobalNotifiersManager = new TQBRNotifiersManager; },
          [](TQBRManager&) { delete std::exchange(GlobalNotifiersManager, nullptr); }},
+        {"hint manager", [](TQBRManager& m) { m.FHintManager = std::make_unique<TQBRHintManager>(); },
+         [](TQBRManager& m) { m.FHintManager.reset(); }},
         {"menu manager", [](TQBRManager&) { GlobalMenuManager = NewMenuManager(); },
          [](TQBRManager&) { GlobalMenuManager = nullptr; }},
         {"delayed dispatcher",

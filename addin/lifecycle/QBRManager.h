@@ -9,6 +9,7 @@
 
 class TKDLOpenDialog;
 class TQBRConfig;
+class TQBRHintManager;
 class TQBRIDEHook;
 class TQBRManager;
 
@@ -60,6 +61,7 @@ private:
     // Plain services the manager owns.
     std::unique_ptr<TQBRIDEHook> FIDEHook;
     std::unique_ptr<TKDLOpenDialog> FOpenDialog;
+    std::unique_ptr<TQBRHintManager> FHintManager;
 };
 
 // The add-in file's version (its file named by "DllName" in the IDE's settings); empty when the

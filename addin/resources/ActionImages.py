@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # Draws the 25 action images of the menu (16 x 16, olive background as the mask colour) and
-# prints them as the image list's "Bitmap" value of a form text. Run it again after a change and
-# paste its output into QBRMenu.dfm.
+# prints them as the image list's "Bitmap" value of a form text. With --shared it prints the 17
+# images of the shared image list instead: the file operations' images are the menu's own, with
+# the status, add, difference and sort images beside them.
 import struct
+import sys
 
 W, H, N = 16, 16, 25
 OLIVE = (0x80, 0x80, 0x00)
@@ -89,8 +91,56 @@ def bmp(strip):
     return header + info + pixels
 
 
-images = [glyph(i) for i in range(N)]
-strip = [sum((images[i][y] for i in range(N)), []) for y in range(H)]
+def blank():
+    img = [[OLIVE] * W for _ in range(H)]
+    img[15][15] = OLIVE
+    return img
+
+
+def badge(colour):
+    # A status: a sheet of paper with a coloured square at its lower right.
+    img = blank()
+    page(img, 1, 3)
+    for y in range(9, 15):
+        for x in range(9, 15):
+            edge = y in (9, 14) or x in (9, 14)
+            img[y][x] = BLACK if edge else colour
+    return img
+
+
+def plus(colour):
+    img = blank()
+    page(img, 1, 3)
+    for i in range(9, 16):
+        img[11][i] = img[12][i] = colour
+    for i in range(8, 15):
+        img[i][11] = img[i][12] = colour
+    return img
+
+
+def sort_arrow(up):
+    # A small grey triangle for a list's sorted column.
+    img = blank()
+    for i in range(4):
+        y = 5 + i if up else 10 - i
+        for x in range(8 - i, 9 + i):
+            img[y][x] = GREY
+    return img
+
+
+def shared():
+    # Index: 0 Get, 1 Check Out, 2 Check In, 3 Undo Check Out, 4 Add, 6 not controlled,
+    # 7 checked in, 8 checked out by another user, 9 checked out by the user, 14 Show
+    # Difference, 15 and 16 the sort arrows (descending, ascending); the others are the menu's
+    # images for several files.
+    menu = [glyph(i) for i in range(N)]
+    return [menu[0], menu[1], menu[2], menu[3], plus(GREEN), menu[4],
+            badge(WHITE), badge(BLUE), badge(RED), badge(GREEN),
+            menu[5], menu[6], menu[7], menu[9], menu[12], sort_arrow(False), sort_arrow(True)]
+
+
+images = shared() if "--shared" in sys.argv[1:] else [glyph(i) for i in range(N)]
+strip = [sum((img[y] for img in images), []) for y in range(H)]
 data = bmp(strip)
 blob = struct.pack("<I", len(data)) + data
 hexed = blob.hex().upper()

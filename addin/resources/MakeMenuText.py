@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes QBRMenu.dfm, the menu data module as a form text: its menu tree, its actions with their
-# handlers, and the action images drawn by ActionImages.py. Run from the top of the tree.
+# handlers, and the action images drawn by ActionImages.py; and QBRGlobalComponents.dfm, the
+# shared image module with the images of ActionImages.py --shared. Run from the top of the tree.
 import subprocess
 actions = [
  ("acGetCurrnetFile","&Get Current File...","acGetCurrnetFileExecute","acGetCurrnetFileUpdate",True),
@@ -91,3 +92,11 @@ bmp = subprocess.run(["python3", "addin/resources/ActionImages.py"], capture_out
 out += bmp.rstrip("\n").split("\n")
 out += ["  end", "end"]
 open("addin/resources/QBRMenu.dfm", "w", newline="\n").write("\n".join(out) + "\n")
+
+shared = subprocess.run(["python3", "addin/resources/ActionImages.py", "--shared"], capture_output=True, text=True,
+                        check=True).stdout
+out = ["object QBRGlobalComps: TQBRGlobalComps", "  OldCreateOrder = False", "  Left = 200", "  Top = 120",
+       "  Height = 150", "  Width = 215", "  object imglImages: TImageList", "    AllocBy = 20", "    Masked = False"]
+out += shared.rstrip("\n").split("\n")
+out += ["  end", "end"]
+open("addin/resources/QBRGlobalComponents.dfm", "w", newline="\n").write("\n".join(out) + "\n")

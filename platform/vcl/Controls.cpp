@@ -1206,6 +1206,10 @@ void TCustomControl::WndProc(TMessage& Message) {
         PAINTSTRUCT ps;
         if (FHandle != nullptr) BeginPaint(FHandle, &ps);
         FCanvas->ClearOperations();
+        // The recording canvas keeps no frame between paints: a window with a border is asked
+        // to paint its frame first, every time, as Windows asks when the frame needs it.
+        if (FHandle != nullptr && (GetWindowLong(FHandle, GWL_STYLE) & WS_BORDER) != 0)
+            SendMessage(FHandle, WM_NCPAINT, 1, 0);
         FCanvas->Font()->Assign(Font());
         FCanvas->Brush()->SetColor(Color());
         FCanvas->SetClipRect(ClientRect());
