@@ -227,3 +227,37 @@ TEST_F(HostLoadTest, TheOpenDialogsHaveTheSourceControlPanelOnlyWhileTheLibraryI
     Person.Verify();
     EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
 }
+
+TEST_F(HostLoadTest, TheSharedImagesAndTheHintHandlerGoWithTheLibrary) {
+    THostWindows& ui = AttachWindows();
+    int ideHints = 0;
+    Application->OnShowHint = [&](std::string&, bool&, THintInfo&) { ++ideHints; };
+    auto sharedModules = [] {
+        int n = 0;
+        for (int i = 0; i < Screen->DataModuleCount(); ++i) n += Screen->DataModules(i)->ClassName() == "TQBRGlobalComps";
+        return n;
+    };
+    Start(Ide);
+    Driver.OpenFile(Demo("Unit1.pas"));
+    // A click activates the editor window, which gets its hook.
+    SetActiveWindow(ui.Windows().MainForm()->Handle());
+    ActivateWindowByClick(ui.Windows().EditWindows(0)->Handle());
+    // The editor's submenu draws from the shared images.
+    TMenuItem* sub = ui.Windows().EditWindows(0)->LocalMenu()->Items()->FindByName("QBRPMenu");
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(sub->SubMenuImages(), nullptr);
+    EXPECT_EQ(sub->SubMenuImages()->Name(), "imglImages");
+    EXPECT_EQ(sharedModules(), 1);
+
+    Ide.Shutdown();
+    EXPECT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";
+    EXPECT_EQ(sharedModules(), 0) << "the terminate routine frees the shared images";
+    ASSERT_TRUE(Application->OnShowHint) << "the IDE's hint handler is back";
+    std::string text;
+    bool canShow = true;
+    THintInfo info;
+    Application->OnShowHint(text, canShow, info);
+    EXPECT_EQ(ideHints, 1);
+    Application->OnShowHint = nullptr;
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
+}

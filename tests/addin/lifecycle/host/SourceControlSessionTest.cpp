@@ -51,6 +51,7 @@ private:
 TEST_F(SourceControlSessionTest, TheExampleScriptAddsChecksOutInUndoesAndGetsThroughTheMenu) {
     const std::string repository = InstallAndBind();
     Play("source-control.qbr");
+    EXPECT_NE(Output().find("message [Quillbridge]: Checked in 1 file (1 new version)."), std::string::npos) << Output();
 
     ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
     EXPECT_NE(Output().find("Version 2"), std::string::npos) << Output();
