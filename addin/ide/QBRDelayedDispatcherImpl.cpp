@@ -1,7 +1,6 @@
 #include "ide/QBRDelayedDispatcherImpl.h"
 
-#include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "commands/QBRCommandHooks.h"
 #include "config/QBRConfig.h"
@@ -46,11 +45,7 @@ void TQBRDelayedDispatcher::PostRefresh() {
 }
 
 void TQBRDelayedDispatcher::PostCheckOutPrompt(const std::string& fileName) {
-    auto block = std::make_unique<char[]>(fileName.size() + 1);
-    std::memcpy(block.get(), fileName.c_str(), fileName.size() + 1);
-    if (!PostMessage(FWindow, QBRDispatchMessage, DispatchCheckOutPrompt, reinterpret_cast<LPARAM>(block.get())))
-        return;
-    FPromptBlocks.push_back(std::move(block));
+    FPrompts.Post(FWindow, QBRDispatchMessage, fileName, true, DispatchCheckOutPrompt);
 }
 
 void TQBRDelayedDispatcher::WndProc(TMessage& message) {
@@ -61,13 +56,8 @@ void TQBRDelayedDispatcher::WndProc(TMessage& message) {
                 Refresh();
             } else if (message.WParam == DispatchCheckOutPrompt) {
                 // Only a block this dispatcher made is taken (and freed).
-                auto* raw = reinterpret_cast<char*>(message.LParam);
-                auto it = std::find_if(FPromptBlocks.begin(), FPromptBlocks.end(),
-                                       [raw](const std::unique_ptr<char[]>& b) { return b.get() == raw; });
-                if (it == FPromptBlocks.end()) return;
-                const std::string fileName(raw);
-                FPromptBlocks.erase(it);
-                CheckOutPrompt(fileName);
+                if (std::optional<std::string> fileName = FPrompts.Take(static_cast<std::uintptr_t>(message.LParam)))
+                    CheckOutPrompt(*fileName);
             }
         } catch (...) {
             HandleCurrentException();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lifecycle/KDLSysUtils.h"
 #include "vcl/Controls.h"
 
 // The dispatcher's message; its first parameter says what to do.
@@ -51,8 +52,8 @@ private:
     bool FRefreshPosted = false;
     bool FRefreshHeld = false;
     std::vector<std::string> FHeldPrompts;
-    // The blocks of the questions posted and not yet taken, owned here.
-    std::vector<std::unique_ptr<char[]>> FPromptBlocks;
+    // The file names of the questions posted and not yet taken.
+    TPostedTexts FPrompts;
 };
 
 extern TQBRDelayedDispatcher* GlobalDelayedDispatcher;

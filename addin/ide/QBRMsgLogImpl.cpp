@@ -1,7 +1,6 @@
 #include "ide/QBRMsgLogImpl.h"
 
-#include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "config/QBRConfig.h"
 #include "ide/IDEHelpers.h"
@@ -35,11 +34,7 @@ void TQBRMsgLogImpl::ApplyOptions() {
 
 void TQBRMsgLogImpl::LogProviderMessage(const std::string& text) {
     const std::string line = MsgLogText(text);
-    if (line.empty()) return;
-    auto block = std::make_unique<char[]>(line.size() + 1);
-    std::memcpy(block.get(), line.c_str(), line.size() + 1);
-    if (!PostMessage(FWindow, QBRMsgLogMessage, reinterpret_cast<WPARAM>(block.get()), 0)) return;
-    FBlocks.push_back(std::move(block));
+    if (!line.empty()) FTexts.Post(FWindow, QBRMsgLogMessage, line, false);
 }
 
 void TQBRMsgLogImpl::WndProc(TMessage& message) {
@@ -50,14 +45,10 @@ void TQBRMsgLogImpl::WndProc(TMessage& message) {
     try {
         Assert(GetCurrentThreadId() == FThread, "QBRMsgLogImpl", __LINE__);
         // Only a block this log made is taken (and freed).
-        auto* raw = reinterpret_cast<char*>(message.WParam);
-        auto it = std::find_if(FBlocks.begin(), FBlocks.end(),
-                               [raw](const std::unique_ptr<char[]>& b) { return b.get() == raw; });
-        if (it == FBlocks.end()) return;
-        const std::string text(raw);
-        FBlocks.erase(it);
+        std::optional<std::string> text = FTexts.Take(static_cast<std::uintptr_t>(message.WParam));
+        if (!text) return;
         TStringList lines;
-        lines.SetText(text);
+        lines.SetText(*text);
         for (int i = 0; i < lines.Count(); ++i) WriteLine(lines[i]);
     } catch (...) {
         HandleCurrentException();

@@ -2,11 +2,10 @@
 // The providers' information, warnings and errors, copied into the IDE's message view in a group
 // of the add-in's own. A text is posted to a hidden window and written on a later turn of the
 // IDE's message loop, after the provider call that produced it has returned.
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "com/Interface.h"
+#include "lifecycle/KDLSysUtils.h"
 #include "model/QBRTypes.h"
 #include "vcl/Controls.h"
 
@@ -39,8 +38,8 @@ private:
 
     HWND FWindow = nullptr;
     DWORD FThread = 0;
-    // The blocks posted and not yet taken, owned here so that none outlives the log.
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    // The texts posted and not yet written.
+    TPostedTexts FTexts;
 };
 
 // The text as it is posted: trimmed of blanks and control characters, tabs as two spaces; empty

@@ -1,5 +1,8 @@
 #include "lifecycle/KDLSysUtils.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "rtl/Classes.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
@@ -259,4 +262,25 @@ void GetDefaultMailAccount(std::string& displayName, std::string& email) {
     if (!reg.OpenKey(managerKey + "\\Accounts\\" + account, false)) return;
     email = read("SMTP Email Address");
     displayName = read("SMTP Display Name");
+}
+
+bool TPostedTexts::Post(HWND window, UINT msg, const std::string& text, bool textInLParam, std::uintptr_t other) {
+    auto block = std::make_unique<char[]>(text.size() + 1);
+    std::memcpy(block.get(), text.c_str(), text.size() + 1);
+    const auto address = reinterpret_cast<std::uintptr_t>(block.get());
+    const BOOL posted = textInLParam ? PostMessage(window, msg, static_cast<WPARAM>(other), static_cast<LPARAM>(address))
+                                     : PostMessage(window, msg, static_cast<WPARAM>(address), static_cast<LPARAM>(other));
+    if (!posted) return false;
+    FBlocks.push_back(std::move(block));
+    return true;
+}
+
+std::optional<std::string> TPostedTexts::Take(std::uintptr_t block) {
+    auto it = std::find_if(FBlocks.begin(), FBlocks.end(), [block](const std::unique_ptr<char[]>& b) {
+        return reinterpret_cast<std::uintptr_t>(b.get()) == block;
+    });
+    if (it == FBlocks.end()) return std::nullopt;
+    std::string text(it->get());
+    FBlocks.erase(it);
+    return text;
 }

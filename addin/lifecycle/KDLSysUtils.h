@@ -2,6 +2,9 @@
 // Small routines used all over the add-in: message boxes with the product caption and help,
 // scoped cursor and window disabling, file attributes, version strings, starting programs and
 // documents, path helpers and the user's default mail account.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,3 +118,17 @@ TMenuItem* FindMenuItem(const std::string& name, TMenuItem* parent);
 // The display name and address of the user's default mail account. Whatever is not found
 // leaves its output as it was.
 void GetDefaultMailAccount(std::string& displayName, std::string& email);
+
+// Zero-terminated copies of texts on their way through a window's message queue, owned here until
+// their message is handled, so that none outlives its receiver and no foreign address is freed.
+class TPostedTexts {
+public:
+    // Posts msg to window with a copy of text in the parameter that textInLParam names, the other
+    // being other. Answers false when the message could not be posted.
+    bool Post(HWND window, UINT msg, const std::string& text, bool textInLParam, std::uintptr_t other = 0);
+    // The text of a copy posted here, which is freed; none for any other address.
+    std::optional<std::string> Take(std::uintptr_t block);
+
+private:
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+};

@@ -129,6 +129,16 @@ TEST_F(MsgLogTest, UnloadingLosesWhatWasNotWrittenAndUnhooksTheProviderContext) 
     EXPECT_TRUE(GroupLines(Ide).empty());
 }
 
+TEST_F(MsgLogTest, OnlyTheLogsOwnBlocksAreTakenFromItsMessages) {
+    auto* log = dynamic_cast<TQBRMsgLogImpl*>(GlobalMsgLog.Get());
+    ASSERT_NE(log, nullptr);
+    static const char foreign[] = "not the log's";
+    PostMessage(log->Window(), QBRMsgLogMessage, reinterpret_cast<WPARAM>(foreign), 0);
+    Driver.RunMessageLoop();
+    EXPECT_TRUE(GroupLines(Ide).empty());
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty());
+}
+
 // The real local repository reports its check-ins.
 class MsgLogLocalRepositoryTest : public modeltest::LocalRepositoryTest {};
 
