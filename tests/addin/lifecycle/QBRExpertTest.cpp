@@ -3,6 +3,7 @@
 #include "LifecycleTestSupport.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "ide/QBRGlobalComponents.h"
 #include "lifecycle/QBRExpert.h"
 #include "lifecycle/QBRManager.h"
 #include "vcl/Forms.h"
@@ -112,9 +113,13 @@ TEST_F(ExpertTest, AFailingRemovalIsReportedAndNeverReachesTheIDE) {
     EXPECT_EQ(IDE->RemoveCalls, 1);
 }
 
-TEST_F(ExpertTest, TerminateWithoutWizardDoesNothing) {
+TEST_F(ExpertTest, TerminateWithoutWizardOnlyFreesTheSharedImages) {
+    TQBRGlobalComps* comps = GlobalComps();
+    ASSERT_EQ(Screen->DataModuleCount(), 1);
+    EXPECT_EQ(Screen->DataModules(0), comps);
     DoneExpert();
     EXPECT_EQ(IDE->RemoveCalls, 0);
+    EXPECT_EQ(Screen->DataModuleCount(), 0);
     EXPECT_TRUE(ReportedExceptions().empty());
 }
 
