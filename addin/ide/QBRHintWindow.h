@@ -37,9 +37,8 @@ public:
     TQBRHintManager(const TQBRHintManager&) = delete;
     TQBRHintManager& operator=(const TQBRHintManager&) = delete;
 
-    const TShowHintEvent& OldOnShowHint() const { return FOldOnShowHint; }
-
 private:
     void ShowHint(std::string& HintStr, bool& CanShow, THintInfo& HintInfo);
+    // The application's handler before this one: the IDE's.
     TShowHintEvent FOldOnShowHint;
 };
