@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "commands/QBRCommandHooks.h"
+#include "commands/QBRCommandsImpl.h"
 #include "commands/QBRFilesCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
@@ -121,6 +122,7 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         {"lock menu", [](TQBRManager&) { GlobalLockMenu = NewLockMenu(); },
          [](TQBRManager&) { GlobalLockMenu = nullptr; }},
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
+        PublishStep<TQBRCommandsImpl>("commands", GlobalCommands),
     };
 }
 

@@ -5,7 +5,9 @@
 
 #include "pictures/WindowPictures.h"
 #include "ui/Person.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/ListView.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 #include "win/VirtualKeys.h"
 
@@ -333,11 +335,19 @@ bool TConsolePresenter::FormCommand(TCustomForm& form, const std::vector<std::st
         need(2, "click CONTROL");
         TControl* c = FindControlOf(form, JoinWords(w, 1));
         if (!c->Enabled()) throw ECommandError(JoinWords(w, 1) + " is disabled");
-        // A person's click on a check box toggles it (and so fires its click).
-        if (auto* box = dynamic_cast<TCheckBox*>(c))
-            box->Toggle();
-        else
-            c->Click();
+        // A person's click on a check box toggles it (and so fires its click). What the click's
+        // handler raises goes to the application's exception report, as from the message loop,
+        // and the window stays.
+        try {
+            if (auto* box = dynamic_cast<TCheckBox*>(c))
+                box->Toggle();
+            else
+                c->Click();
+        } catch (const EScriptFailure&) {
+            throw;
+        } catch (const Exception&) {
+            Application->HandleException(nullptr);
+        }
     } else if (SameText(verb, "pick")) {
         need(3, "pick LIST ITEM");
         TControl* c = FindControlOf(form, w[1]);
@@ -355,9 +365,24 @@ bool TConsolePresenter::FormCommand(TCustomForm& form, const std::vector<std::st
             int i = IndexOfItem(*combo->Items(), item);
             if (i < 0) throw ECommandError(w[1] + " has no item " + item);
             combo->SelectItem(i);
+        } else if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+            Person([&] { SelectPage(*pages, item); });
         } else {
             throw ECommandError(w[1] + " is not a list");
         }
+    } else if (SameText(verb, "hotkey")) {
+        need(3, "hotkey CONTROL SHORTCUT");
+        auto* field = dynamic_cast<THotKey*>(FindControlOf(form, w[1]));
+        if (!field) throw ECommandError(w[1] + " is not a hot-key field");
+        const std::string text = JoinWords(w, 2);
+        const TShortCut key = TextToShortCut(text);
+        if (key == 0) throw ECommandError("\"" + text + "\" is not a short-cut (Ctrl+Alt+I, Shift+F11...)");
+        Person([&] { EnterHotKey(*field, key); });
+    } else if (SameText(verb, "leave")) {
+        need(2, "leave CONTROL");
+        auto* control = dynamic_cast<TWinControl*>(FindControlOf(form, JoinWords(w, 1)));
+        if (!control) throw ECommandError(JoinWords(w, 1) + " takes no focus");
+        Person([&] { LeaveControl(*control); });
     } else if (SameText(verb, "ok") || SameText(verb, "cancel")) {
         form.SetModalResult(SameText(verb, "ok") ? mrOk : mrCancel);
     } else {
@@ -377,7 +402,7 @@ void TConsolePresenter::ShowModal(TCustomForm& form) {
                 Expect(std::vector<std::string>(words.begin() + 1, words.end()));
             } else if (!FormCommand(form, words)) {
                 throw ECommandError("\"" + words[0] + "\" is not a command for a window (set, click, tick, untick, "
-                                    "select, space, keys, whats-this, pick, ok, cancel, show, expect)");
+                                    "select, space, keys, hotkey, leave, whats-this, pick, ok, cancel, show, expect)");
             }
         } catch (const ECommandError& e) {
             if (!FSource.Interactive()) throw EScriptFailure(FSource.Where() + ": " + e.what());

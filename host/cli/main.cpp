@@ -37,8 +37,9 @@ void PrintHelp() {
               << TIdeSession::HelpText()
               << "\nIn a window shown modally: set CONTROL VALUE, click CONTROL, tick CHECKBOX [on|off],\n"
                  "tick|untick|select LIST ROW... (a row by caption or @N), space LIST, keys KEYS (into the\n"
-                 "focused control), whats-this CONTROL (a right click), pick LIST ITEM, ok, cancel, show,\n"
-                 "expect ...\n"
+                 "focused control), whats-this CONTROL (a right click), pick LIST ITEM (also a page of a\n"
+                 "page control), hotkey CONTROL SHORTCUT (into a hot-key field: Ctrl+Alt+I), leave CONTROL\n"
+                 "(Tab out of it: its exit event runs), ok, cancel, show, expect ...\n"
               << "\nExit status: 0 when every command succeeded, 1 when one failed or an expected window\n"
                  "never came, 2 for a wrong command line.\n";
 }

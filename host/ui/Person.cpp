@@ -88,6 +88,40 @@ void TypeIntoForm(TCustomForm& form, const std::string& keys) {
     TypeKeys((target != nullptr ? target : &form)->Handle(), keys);
 }
 
+void SelectPage(TPageControl& pages, const std::string& page) {
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        TTabSheet* sheet = pages.Pages(i);
+        if (!SameText(sheet->Name(), page) && !SameText(RemoveAccelerators(sheet->Caption()), page)) continue;
+        if (!sheet->TabVisible()) throw Exception("the page " + page + " has no tab");
+        if (!pages.SelectTab(i)) throw Exception(pages.Name() + " did not change to " + page);
+        Application->ProcessMessages();
+        return;
+    }
+    throw Exception(pages.Name() + " has no page " + page);
+}
+
+void EnterHotKey(THotKey& field, TShortCut shortCut) {
+    if (!field.CanFocus()) throw Exception(field.Name() + " cannot take the focus");
+    field.SetFocus();
+    TKeyStroke k;
+    k.Key = static_cast<WORD>(shortCut & 0xFF);
+    k.Shift = (shortCut & scShift) != 0;
+    k.Ctrl = (shortCut & scCtrl) != 0;
+    k.Alt = (shortCut & scAlt) != 0;
+    TypeKey(field.Handle(), k);
+}
+
+void LeaveControl(TWinControl& control) {
+    if (!control.Focused()) {
+        if (!control.CanFocus()) throw Exception(control.Name() + " cannot take the focus");
+        control.SetFocus();
+    }
+    PressKey(control, VK_TAB);
+    if (!control.Focused()) return;
+    if (TCustomForm* form = GetParentForm(&control)) ::SetFocus(form->Handle());
+    Application->ProcessMessages();
+}
+
 void RightClick(TControl& control) { RightClick(control, TPoint(control.Width() / 2, control.Height() / 2)); }
 
 void RightClick(TControl& control, TPoint clientPoint) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/ListView.h"
+#include "vcl/Menus.h"
 
 // The display position of the row whose caption is text (letter case ignored), or "@N" for the
 // N-th row from 1; raises Exception when there is none.
@@ -26,6 +28,15 @@ void PressKey(TWinControl& control, WORD key, bool shift = false, bool ctrl = fa
 // Keys in the notation of Keys.h typed into the control that has the focus in the form (its
 // active control, else the form).
 void TypeIntoForm(TCustomForm& form, const std::string& keys);
+// Clicks the tab of the page whose caption (accelerators ignored) or name is page; raises
+// Exception when there is none or the page control refuses the change.
+void SelectPage(TPageControl& pages, const std::string& page);
+// Focuses the hot-key field as a click does, then presses the short-cut's key with its Shift,
+// Ctrl and Alt held, so the field takes it by its own rules.
+void EnterHotKey(THotKey& field, TShortCut shortCut);
+// The person leaves the control for the next one with Tab (the form itself when there is no
+// other), so that its exit event runs. A control without the focus is focused first.
+void LeaveControl(TWinControl& control);
 // A right button press and release at the middle of the control (or at a point of its client
 // area), which asks for its context menu.
 void RightClick(TControl& control);
