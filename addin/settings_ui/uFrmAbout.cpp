@@ -30,8 +30,8 @@ void PaintAboutArtwork(TBitmap& bitmap, int width, int height) {
     const TColor arch = static_cast<TColor>(0xD8E4EC);
     const TColor quill = static_cast<TColor>(0xF4F8FA);
     const int waterLine = height * 3 / 4;
-    const double cx = width * 0.78;
-    const double radius = width * 0.18;
+    const double cx = width * 0.86;
+    const double radius = width * 0.11;
     for (int y = 0; y < height; ++y) {
         const double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
         for (int x = 0; x < width; ++x) {

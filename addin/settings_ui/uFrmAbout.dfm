@@ -15,10 +15,13 @@ inherited FrmAbout: TFrmAbout
   end
   object lblProduct: TLabel
     Left = 16
-    Top = 14
+    Top = 12
+    Width = 200
+    Height = 30
+    AutoSize = False
     Caption = 'Quillbridge'
     Font.Color = clWhite
-    Font.Height = -24
+    Font.Height = -20
     Font.Name = 'Times New Roman'
     Font.Style = [fsBold]
     ParentFont = False

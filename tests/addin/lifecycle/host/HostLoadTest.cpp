@@ -171,6 +171,8 @@ TEST_F(HostLoadTest, InAnIdeWithWindowsItsMenuComesAndGoesWithTheLibrary) {
     EXPECT_EQ(menu->MenuIndex(), bar->FindByName("ToolsMenu")->MenuIndex() + 1);
     EXPECT_NE(main->FindComponent("QuillbridgeToolBar"), nullptr);
     EXPECT_NE(main->FindComponent("ViewQuillbridgeCommand"), nullptr);
+    // A dialog of the library comes and goes with it too.
+    Person.ExpectModal("Options", [](TCustomForm& form) { form.SetModalResult(mrCancel); });
     Driver.PickMenu("Source Control|Tools|Options...");
     Ide.Shutdown();
     EXPECT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/IdeFixture.h"
+#include "win/Registry.h"
 
 #if defined(QBR_IDE) && defined(QBR_SETUP)
 namespace {
@@ -105,6 +106,46 @@ TEST_F(SourceControlSessionTest, TypingIntoAReadOnlyUnitOffersItsCheckOutAndKeep
     ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
     EXPECT_NE(Output().find("$/Project1/Unit2.pas"), std::string::npos) << Output();
     EXPECT_EQ(Output().find("$/Project1/Unit1.pas"), std::string::npos) << Output();
+}
+
+// The options dialog played as a person uses it, kept over a restart of the IDE; Cancel keeps
+// nothing of what it changed.
+TEST_F(SourceControlSessionTest, OptionsChangedOnEveryPageAreKeptAndTheNewShortCutWorks) {
+    InstallAndBind();
+    Play("options.qbr");
+    EXPECT_NE(Output().find("Add Files to Source Control"), std::string::npos) << Output();
+
+    const std::string key = "\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0";
+    const auto stored = [&](const std::string& subKey, const std::string& name) -> std::string {
+        TRegistry reg(KEY_READ);
+        if (!reg.OpenKey(key + "\\" + subKey, false) || !reg.ValueExists(name)) return "<absent>";
+        return reg.GetDataType(name) == rdString ? reg.ReadString(name) : std::to_string(reg.ReadInteger(name));
+    };
+    const struct {
+        const char* Key;
+        const char* Name;
+        std::string Value;
+    } saved[] = {{"Options", "KeepCheckedOut", "1"},
+                 {"Options", "SilentAutoCheckout", "1"},
+                 {"Options", "AutoCheckEvery", "14"},
+                 {"Options", "HideDisabledMenus", "0"},
+                 {"Options", "ForceCheckInComments", "1"},
+                 {"Options", "ShortCutQBRMnuAddFiles", std::to_string(0x7A | 0x4000 | 0x2000)},
+                 {"Options", "WriteableFiles", "*.res"},
+                 {"Assoc", ".pas", "*dfm"},
+                 {"Providers\\Quillbridge Local Repository", "UserName", "alice"}};
+    const auto check = [&](const char* when) {
+        for (const auto& s : saved) EXPECT_EQ(stored(s.Key, s.Name), s.Value) << when << ": " << s.Name;
+    };
+    check("after OK");
+
+    Play("options-kept.qbr");
+    check("after Cancel in the next session");
+    // The dialog of the new session showed what the first one saved.
+    for (const char* shown : {"cbAutoCheckout = \"Check out automatically\"", "cbCheckEvery = \"2 Weeks\"",
+                              "edProviderUserName = \"alice\""})
+        EXPECT_NE(Output().find(shown), std::string::npos) << shown << "\n" << Output();
+    EXPECT_NE(Output().find("Add Files to Source Control"), std::string::npos) << Output();
 }
 
 }  // namespace
