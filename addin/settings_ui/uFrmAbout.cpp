@@ -50,17 +50,13 @@ void PaintAboutArtwork(TBitmap& bitmap, int width, int height) {
 }
 
 TFrmAbout::TFrmAbout(TComponent* AOwner) : TQBRForm(AOwner, TFrmAbout::ClassInfo) {
-    auto find = [this]<class T>(T*& field, const char* name) {
-        field = dynamic_cast<T*>(FindComponent(name));
-        QBR_ASSERT(field != nullptr, std::string("The about box has no ") + name);
-    };
-    find(imgAbout, "imgAbout");
-    find(LabelDescription, "LabelDescription");
-    find(lblIDE, "lblIDE");
-    find(lblVersion, "lblVersion");
-    find(lblEmail, "lblEmail");
-    find(lblWebSite, "lblWebSite");
-    find(lblOk, "lblOk");
+    FindDesigned(imgAbout, "imgAbout");
+    FindDesigned(LabelDescription, "LabelDescription");
+    FindDesigned(lblIDE, "lblIDE");
+    FindDesigned(lblVersion, "lblVersion");
+    FindDesigned(lblEmail, "lblEmail");
+    FindDesigned(lblWebSite, "lblWebSite");
+    FindDesigned(lblOk, "lblOk");
 
     PaintAboutArtwork(*imgAbout->Picture(), ClientWidth(), ClientHeight());
     LabelDescription->SetCaption("Source Control Integration for Delphi and C++ Builder");

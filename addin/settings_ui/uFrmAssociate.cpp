@@ -12,15 +12,11 @@ std::string NormalizeAssocMask(const std::string& text) {
 
 TFrmAssociate::TFrmAssociate(TComponent* AOwner)
     : TQBRForm(AOwner, TFrmAssociate::ClassInfo), FAssoc(std::make_unique<TQBRAssoc>()) {
-    auto find = [this]<class T>(T*& field, const char* name) {
-        field = dynamic_cast<T*>(FindComponent(name));
-        QBR_ASSERT(field != nullptr, std::string("The association dialog has no ") + name);
-    };
-    find(lblMain, "lblMain");
-    find(edAssoc, "edAssoc");
-    find(lblAssocExample, "lblAssocExample");
-    find(btnOK, "btnOK");
-    find(btnCancel, "btnCancel");
+    FindDesigned(lblMain, "lblMain");
+    FindDesigned(edAssoc, "edAssoc");
+    FindDesigned(lblAssocExample, "lblAssocExample");
+    FindDesigned(btnOK, "btnOK");
+    FindDesigned(btnCancel, "btnCancel");
 }
 
 TFrmAssociate::~TFrmAssociate() { SaveStateOnce(); }

@@ -66,6 +66,34 @@ void ForEachCommand(TMenuItem* parent, const F& f) {
     }
 }
 
+// The check boxes that show one Boolean option each (WarnOnFormMove the other way round).
+struct TOptionBox {
+    TCheckBox* TFrmOptions::*Box;
+    bool (TQBROptions::*Get)() const;
+    void (TQBROptions::*Set)(bool);
+    bool Inverted = false;
+};
+const TOptionBox OptionBoxes[] = {
+    {&TFrmOptions::chkbSynchOnOpen, &TQBROptions::SyncOnOpen, &TQBROptions::SetSyncOnOpen},
+    {&TFrmOptions::chkbSyncOnClose, &TQBROptions::SyncOnClose, &TQBROptions::SetSyncOnClose},
+    {&TFrmOptions::chkbKeepCheckedOut, &TQBROptions::KeepCheckedOut, &TQBROptions::SetKeepCheckedOut},
+    {&TFrmOptions::chkbWarningFormMoved, &TQBROptions::WarnOnFormMove, &TQBROptions::SetWarnOnFormMove, true},
+    {&TFrmOptions::chkRefreshOnActivate, &TQBROptions::RefreshStatusOnActivate,
+     &TQBROptions::SetRefreshStatusOnActivate},
+    {&TFrmOptions::chkbShowDisableMsg, &TQBROptions::ShowDisableMessage, &TQBROptions::SetShowDisableMessage},
+    {&TFrmOptions::chkLimitedEditorKeys, &TQBROptions::LimitedEditorKeys, &TQBROptions::SetLimitedEditorKeys},
+    {&TFrmOptions::chkbHideDisabledMenu, &TQBROptions::HideDisabledMenus, &TQBROptions::SetHideDisabledMenus},
+    {&TFrmOptions::chkShowDiffInDialogs, &TQBROptions::ShowDiffStatusInDialogs,
+     &TQBROptions::SetShowDiffStatusInDialogs},
+    {&TFrmOptions::chkDontDiffIfEqual, &TQBROptions::DontDiffIfEqual, &TQBROptions::SetDontDiffIfEqual},
+    {&TFrmOptions::chkShowProviderMessages, &TQBROptions::ShowProviderMessages, &TQBROptions::SetShowProviderMessages},
+    {&TFrmOptions::chkbShowCommentFromPopup, &TQBROptions::PopupMenuCommentDialog,
+     &TQBROptions::SetPopupMenuCommentDialog},
+    {&TFrmOptions::chkbShowCommentFromAutoCheckout, &TQBROptions::AutoCheckoutCommentDialog,
+     &TQBROptions::SetAutoCheckoutCommentDialog},
+    {&TFrmOptions::chkbForceComment, &TQBROptions::ForceCheckInComments, &TQBROptions::SetForceCheckInComments},
+};
+
 std::string ReplaceFirst(const std::string& text, char what, const std::string& with) {
     const size_t at = text.find(what);
     return at == std::string::npos ? text : text.substr(0, at) + with + text.substr(at + 1);
@@ -92,68 +120,64 @@ std::string NormalizeFileMask(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 
 TFrmOptions::TFrmOptions(TComponent* AOwner) : TQBRForm(AOwner, TFrmOptions::ClassInfo) {
-    auto find = [this]<class T>(T*& field, const char* name) {
-        field = dynamic_cast<T*>(FindComponent(name));
-        QBR_ASSERT(field != nullptr, std::string("The options dialog has no ") + name);
-    };
-    find(pgcOptions, "pgcOptions");
-    find(tabsGeneral, "tabsGeneral");
-    find(tabsAdvanced, "tabsAdvanced");
-    find(tabsAssoc, "tabsAssoc");
-    find(tabsFiles, "tabsFiles");
-    find(tabsProviders, "tabsProviders");
-    find(btnOK, "btnOK");
-    find(btnCancel, "btnCancel");
-    find(MnuSourceControl, "MnuSourceControl");
-    find(chkbSynchOnOpen, "chkbSynchOnOpen");
-    find(chkbSyncOnClose, "chkbSyncOnClose");
-    find(chkbKeepCheckedOut, "chkbKeepCheckedOut");
-    find(cbAutoCheckout, "cbAutoCheckout");
-    find(chkbWarningFormMoved, "chkbWarningFormMoved");
-    find(btnSelectCmd, "btnSelectCmd");
-    find(edCmdName, "edCmdName");
-    find(hkeyOperation, "hkeyOperation");
-    find(chkbAutoCheck, "chkbAutoCheck");
-    find(cbCheckEvery, "cbCheckEvery");
-    find(chkRefreshOnActivate, "chkRefreshOnActivate");
-    find(chkbShowDisableMsg, "chkbShowDisableMsg");
-    find(chkLimitedEditorKeys, "chkLimitedEditorKeys");
-    find(chkbHideDisabledMenu, "chkbHideDisabledMenu");
-    find(chkShowDiffInDialogs, "chkShowDiffInDialogs");
-    find(chkDontDiffIfEqual, "chkDontDiffIfEqual");
-    find(chkShowProviderMessages, "chkShowProviderMessages");
-    find(chkbShowCommentFromPopup, "chkbShowCommentFromPopup");
-    find(chkbShowCommentFromAutoCheckout, "chkbShowCommentFromAutoCheckout");
-    find(chkbForceComment, "chkbForceComment");
-    find(chkbEnableAssoc, "chkbEnableAssoc");
-    find(cboxMainFiles, "cboxMainFiles");
-    find(btnAddMain, "btnAddMain");
-    find(btnRemoveMain, "btnRemoveMain");
-    find(lblFormExample, "lblFormExample");
-    find(lbAssoc, "lbAssoc");
-    find(btnAddAssoc, "btnAddAssoc");
-    find(btnEditAssoc, "btnEditAssoc");
-    find(btnRemoveAssoc, "btnRemoveAssoc");
-    find(lbCheckinFiles, "lbCheckinFiles");
-    find(btnCheckinAdd, "btnCheckinAdd");
-    find(btnCheckinEdit, "btnCheckinEdit");
-    find(btnCheckinRemove, "btnCheckinRemove");
-    find(lblCheckInExample, "lblCheckInExample");
-    find(lbWriteableFiles, "lbWriteableFiles");
-    find(btnAddWriteable, "btnAddWriteable");
-    find(btnRemoveWriteable, "btnRemoveWriteable");
-    find(lbProviders, "lbProviders");
-    find(btnSetDefaultProvider, "btnSetDefaultProvider");
-    find(lblDefaultProviderName, "lblDefaultProviderName");
-    find(edProviderUserName, "edProviderUserName");
-    find(btnProviderOptions, "btnProviderOptions");
+    FindDesigned(pgcOptions, "pgcOptions");
+    FindDesigned(tabsGeneral, "tabsGeneral");
+    FindDesigned(tabsAdvanced, "tabsAdvanced");
+    FindDesigned(tabsAssoc, "tabsAssoc");
+    FindDesigned(tabsFiles, "tabsFiles");
+    FindDesigned(tabsProviders, "tabsProviders");
+    FindDesigned(btnOK, "btnOK");
+    FindDesigned(btnCancel, "btnCancel");
+    FindDesigned(MnuSourceControl, "MnuSourceControl");
+    FindDesigned(chkbSynchOnOpen, "chkbSynchOnOpen");
+    FindDesigned(chkbSyncOnClose, "chkbSyncOnClose");
+    FindDesigned(chkbKeepCheckedOut, "chkbKeepCheckedOut");
+    FindDesigned(cbAutoCheckout, "cbAutoCheckout");
+    FindDesigned(chkbWarningFormMoved, "chkbWarningFormMoved");
+    FindDesigned(btnSelectCmd, "btnSelectCmd");
+    FindDesigned(edCmdName, "edCmdName");
+    FindDesigned(hkeyOperation, "hkeyOperation");
+    FindDesigned(chkbAutoCheck, "chkbAutoCheck");
+    FindDesigned(cbCheckEvery, "cbCheckEvery");
+    FindDesigned(chkRefreshOnActivate, "chkRefreshOnActivate");
+    FindDesigned(chkbShowDisableMsg, "chkbShowDisableMsg");
+    FindDesigned(chkLimitedEditorKeys, "chkLimitedEditorKeys");
+    FindDesigned(chkbHideDisabledMenu, "chkbHideDisabledMenu");
+    FindDesigned(chkShowDiffInDialogs, "chkShowDiffInDialogs");
+    FindDesigned(chkDontDiffIfEqual, "chkDontDiffIfEqual");
+    FindDesigned(chkShowProviderMessages, "chkShowProviderMessages");
+    FindDesigned(chkbShowCommentFromPopup, "chkbShowCommentFromPopup");
+    FindDesigned(chkbShowCommentFromAutoCheckout, "chkbShowCommentFromAutoCheckout");
+    FindDesigned(chkbForceComment, "chkbForceComment");
+    FindDesigned(chkbEnableAssoc, "chkbEnableAssoc");
+    FindDesigned(cboxMainFiles, "cboxMainFiles");
+    FindDesigned(btnAddMain, "btnAddMain");
+    FindDesigned(btnRemoveMain, "btnRemoveMain");
+    FindDesigned(lblFormExample, "lblFormExample");
+    FindDesigned(lbAssoc, "lbAssoc");
+    FindDesigned(btnAddAssoc, "btnAddAssoc");
+    FindDesigned(btnEditAssoc, "btnEditAssoc");
+    FindDesigned(btnRemoveAssoc, "btnRemoveAssoc");
+    FindDesigned(lbCheckinFiles, "lbCheckinFiles");
+    FindDesigned(btnCheckinAdd, "btnCheckinAdd");
+    FindDesigned(btnCheckinEdit, "btnCheckinEdit");
+    FindDesigned(btnCheckinRemove, "btnCheckinRemove");
+    FindDesigned(lblCheckInExample, "lblCheckInExample");
+    FindDesigned(lbWriteableFiles, "lbWriteableFiles");
+    FindDesigned(btnAddWriteable, "btnAddWriteable");
+    FindDesigned(btnRemoveWriteable, "btnRemoveWriteable");
+    FindDesigned(lbProviders, "lbProviders");
+    FindDesigned(btnSetDefaultProvider, "btnSetDefaultProvider");
+    FindDesigned(lblDefaultProviderName, "lblDefaultProviderName");
+    FindDesigned(edProviderUserName, "edProviderUserName");
+    FindDesigned(btnProviderOptions, "btnProviderOptions");
 
     pgcOptions->SetActivePage(tabsGeneral);
     FProvidersConfig = std::make_unique<TQBRProvidersConfig>();
     FUserNames = std::make_unique<TStringList>();
     FLoadedUserNames = std::make_unique<TStringList>();
+    LoadOptionBoxes();
     LoadGeneral();
-    LoadAdvanced();
     LoadAssociations();
     LoadFiles();
     LoadProviders();
@@ -193,12 +217,18 @@ void TFrmOptions::DeclareProperties(TPropertyBuilder<TFrmOptions>& p) {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+void TFrmOptions::LoadOptionBoxes() {
+    const TQBROptions* o = GlobalConfig->Options();
+    for (const TOptionBox& b : OptionBoxes) (this->*b.Box)->SetChecked((o->*b.Get)() != b.Inverted);
+}
+
+void TFrmOptions::SaveOptionBoxes() {
+    TQBROptions* o = GlobalConfig->Options();
+    for (const TOptionBox& b : OptionBoxes) (o->*b.Set)((this->*b.Box)->Checked() != b.Inverted);
+}
+
 void TFrmOptions::LoadGeneral() {
     const TQBROptions* o = GlobalConfig->Options();
-    chkbSynchOnOpen->SetChecked(o->SyncOnOpen());
-    chkbSyncOnClose->SetChecked(o->SyncOnClose());
-    chkbKeepCheckedOut->SetChecked(o->KeepCheckedOut());
-    chkbWarningFormMoved->SetChecked(!o->WarnOnFormMove());
     cbAutoCheckout->SetItemIndex(!o->AutoCheckout()        ? AutoCheckoutNever
                                  : o->SilentAutoCheckout() ? AutoCheckoutSilent
                                                            : AutoCheckoutPrompt);
@@ -213,20 +243,6 @@ void TFrmOptions::LoadGeneral() {
     cbCheckEvery->SetItemIndex(CheckEveryIndex(o->AutoCheckEvery()));
     chkbAutoCheck->SetChecked(cbCheckEvery->ItemIndex() >= 0);
     UpdateAutoCheckEnabling();
-}
-
-void TFrmOptions::LoadAdvanced() {
-    const TQBROptions* o = GlobalConfig->Options();
-    chkRefreshOnActivate->SetChecked(o->RefreshStatusOnActivate());
-    chkbShowDisableMsg->SetChecked(o->ShowDisableMessage());
-    chkLimitedEditorKeys->SetChecked(o->LimitedEditorKeys());
-    chkbHideDisabledMenu->SetChecked(o->HideDisabledMenus());
-    chkShowDiffInDialogs->SetChecked(o->ShowDiffStatusInDialogs());
-    chkDontDiffIfEqual->SetChecked(o->DontDiffIfEqual());
-    chkShowProviderMessages->SetChecked(o->ShowProviderMessages());
-    chkbShowCommentFromPopup->SetChecked(o->PopupMenuCommentDialog());
-    chkbShowCommentFromAutoCheckout->SetChecked(o->AutoCheckoutCommentDialog());
-    chkbForceComment->SetChecked(o->ForceCheckInComments());
 }
 
 void TFrmOptions::LoadAssociations() {
@@ -541,13 +557,9 @@ void TFrmOptions::btnOKClick(TObject*) {
 
 void TFrmOptions::SaveGeneral() {
     TQBROptions* o = GlobalConfig->Options();
-    o->SetSyncOnOpen(chkbSynchOnOpen->Checked());
-    o->SetSyncOnClose(chkbSyncOnClose->Checked());
-    o->SetKeepCheckedOut(chkbKeepCheckedOut->Checked());
     const int mode = cbAutoCheckout->ItemIndex();
     o->SetAutoCheckout(mode == AutoCheckoutPrompt || mode == AutoCheckoutSilent);
     o->SetSilentAutoCheckout(mode == AutoCheckoutSilent);
-    o->SetWarnOnFormMove(!chkbWarningFormMoved->Checked());
     const int every = cbCheckEvery->ItemIndex();
     o->SetAutoCheckEvery(!chkbAutoCheck->Checked() || every < 0 ? 0 : CheckEveryDays[every]);
 
@@ -560,19 +572,10 @@ void TFrmOptions::SaveGeneral() {
 }
 
 void TFrmOptions::SaveAdvanced() {
-    TQBROptions* o = GlobalConfig->Options();
-    o->SetRefreshStatusOnActivate(chkRefreshOnActivate->Checked());
-    o->SetShowDisableMessage(chkbShowDisableMsg->Checked());
-    o->SetLimitedEditorKeys(chkLimitedEditorKeys->Checked());
+    const TQBROptions* o = GlobalConfig->Options();
     if (o->HideDisabledMenus() != chkbHideDisabledMenu->Checked()) FChanges.Include(ocMenuVisibility);
-    o->SetHideDisabledMenus(chkbHideDisabledMenu->Checked());
-    o->SetShowDiffStatusInDialogs(chkShowDiffInDialogs->Checked());
-    o->SetDontDiffIfEqual(chkDontDiffIfEqual->Checked());
     if (o->ShowProviderMessages() != chkShowProviderMessages->Checked()) FChanges.Include(ocProviderMessages);
-    o->SetShowProviderMessages(chkShowProviderMessages->Checked());
-    o->SetPopupMenuCommentDialog(chkbShowCommentFromPopup->Checked());
-    o->SetAutoCheckoutCommentDialog(chkbShowCommentFromAutoCheckout->Checked());
-    o->SetForceCheckInComments(chkbForceComment->Checked());
+    SaveOptionBoxes();
 }
 
 void TFrmOptions::SaveAssociations() {

@@ -125,8 +125,10 @@ public:
     TButton* btnProviderOptions = nullptr;
 
 private:
+    // The General and Advanced check boxes that show one option each.
+    void LoadOptionBoxes();
+    void SaveOptionBoxes();
     void LoadGeneral();
-    void LoadAdvanced();
     void LoadAssociations();
     void LoadFiles();
     void LoadProviders();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 
@@ -41,6 +42,12 @@ protected:
     TQBRForm(TComponent* AOwner, const TClassInfo& cls);
     // Saves the state once: the most derived destructor calls it first, while its members exist.
     void SaveStateOnce();
+    // A component of the form text by name; a missing one is a programming error.
+    template <class T>
+    void FindDesigned(T*& field, const char* name) {
+        field = dynamic_cast<T*>(FindComponent(name));
+        QBR_ASSERT(field != nullptr, ClassName() + " has no " + name);
+    }
     void WndProc(TMessage& Message) override;
 
 private:

@@ -75,47 +75,38 @@ TEST_F(TOptionsDialogTest, AutomaticCheckOutIsOneListOfThreeModes) {
 }
 
 TEST_F(TOptionsDialogTest, EveryCheckBoxShowsAndStoresItsOption) {
-    struct TBox {
-        TCheckBox* TFrmOptions::*Box;
-        bool (TQBROptions::*Get)() const;
-        void (TQBROptions::*Set)(bool);
+    const struct {
+        const char* Box;
+        const char* Value;  // under ProductIdeKey\Options
         bool Inverted;
-    };
-    const TBox boxes[] = {
-        {&TFrmOptions::chkbSynchOnOpen, &TQBROptions::SyncOnOpen, &TQBROptions::SetSyncOnOpen, false},
-        {&TFrmOptions::chkbSyncOnClose, &TQBROptions::SyncOnClose, &TQBROptions::SetSyncOnClose, false},
-        {&TFrmOptions::chkbKeepCheckedOut, &TQBROptions::KeepCheckedOut, &TQBROptions::SetKeepCheckedOut, false},
-        {&TFrmOptions::chkbWarningFormMoved, &TQBROptions::WarnOnFormMove, &TQBROptions::SetWarnOnFormMove, true},
-        {&TFrmOptions::chkRefreshOnActivate, &TQBROptions::RefreshStatusOnActivate,
-         &TQBROptions::SetRefreshStatusOnActivate, false},
-        {&TFrmOptions::chkbShowDisableMsg, &TQBROptions::ShowDisableMessage, &TQBROptions::SetShowDisableMessage,
-         false},
-        {&TFrmOptions::chkLimitedEditorKeys, &TQBROptions::LimitedEditorKeys, &TQBROptions::SetLimitedEditorKeys,
-         false},
-        {&TFrmOptions::chkbHideDisabledMenu, &TQBROptions::HideDisabledMenus, &TQBROptions::SetHideDisabledMenus,
-         false},
-        {&TFrmOptions::chkShowDiffInDialogs, &TQBROptions::ShowDiffStatusInDialogs,
-         &TQBROptions::SetShowDiffStatusInDialogs, false},
-        {&TFrmOptions::chkDontDiffIfEqual, &TQBROptions::DontDiffIfEqual, &TQBROptions::SetDontDiffIfEqual, false},
-        {&TFrmOptions::chkShowProviderMessages, &TQBROptions::ShowProviderMessages,
-         &TQBROptions::SetShowProviderMessages, false},
-        {&TFrmOptions::chkbShowCommentFromPopup, &TQBROptions::PopupMenuCommentDialog,
-         &TQBROptions::SetPopupMenuCommentDialog, false},
-        {&TFrmOptions::chkbShowCommentFromAutoCheckout, &TQBROptions::AutoCheckoutCommentDialog,
-         &TQBROptions::SetAutoCheckoutCommentDialog, false},
-        {&TFrmOptions::chkbForceComment, &TQBROptions::ForceCheckInComments, &TQBROptions::SetForceCheckInComments,
-         false},
-    };
-    for (size_t i = 0; i < std::size(boxes); ++i) {
-        const TBox& b = boxes[i];
-        for (bool value : {false, true}) {
-            (Options().*b.Set)(value);
+    } boxes[] = {{"chkbSynchOnOpen", "SyncOnOpen", false},
+                 {"chkbSyncOnClose", "SyncOnClose", false},
+                 {"chkbKeepCheckedOut", "KeepCheckedOut", false},
+                 {"chkbWarningFormMoved", "WarnOnFormMove", true},
+                 {"chkRefreshOnActivate", "RefreshStatusOnActivate", false},
+                 {"chkbShowDisableMsg", "ShowDisableMessage", false},
+                 {"chkLimitedEditorKeys", "LimitedEditorKeys", false},
+                 {"chkbHideDisabledMenu", "HideDisabledMenus", false},
+                 {"chkShowDiffInDialogs", "ShowDiffStatusInDialogs", false},
+                 {"chkDontDiffIfEqual", "DontDiffIfEqual", false},
+                 {"chkShowProviderMessages", "ShowProviderMessages", false},
+                 {"chkbShowCommentFromPopup", "PopupMenuCommentDialog", false},
+                 {"chkbShowCommentFromAutoCheckout", "AutoCheckoutCommentDialog", false},
+                 {"chkbForceComment", "ForceCheckInComments", false}};
+    const std::string key = ProductIdeKey + "\\Options";
+    for (const auto& b : boxes) {
+        for (int value : {0, 1}) {
+            configtest::PutInteger(HKEY_CURRENT_USER, key, b.Value, value);
+            delete GlobalConfig;
+            GlobalConfig = new TQBRConfig();
             auto dialog = Open();
-            TCheckBox* box = (*dialog).*b.Box;
-            EXPECT_EQ(box->Checked(), value != b.Inverted) << box->Name();
+            auto* box = dynamic_cast<TCheckBox*>(dialog->FindComponent(b.Box));
+            ASSERT_NE(box, nullptr) << b.Box;
+            EXPECT_EQ(box->Checked(), (value == 1) != b.Inverted) << b.Box;
             box->Toggle();
             dialog->btnOK->Click();
-            EXPECT_EQ((Options().*b.Get)(), !value) << box->Name();
+            GlobalConfig->Save();
+            EXPECT_EQ(configtest::GetInteger(HKEY_CURRENT_USER, key, b.Value), 1 - value) << b.Box;
         }
     }
 }
