@@ -10,7 +10,9 @@
 #include "ui/IdeWindows.h"
 #include "vcl/Dialogs.h"
 #include "ui/OpenProjectDialog.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/ListView.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 #include "win/VirtualKeys.h"
 
@@ -192,6 +194,50 @@ TEST_F(ConsolePresenterTest, ListRowsKeysAndRightClicksAsAPersonDoesThem) {
     EXPECT_TRUE(list->IsSelected(3));
     EXPECT_EQ(memo->Text(), "Fixed\r\nit");
     EXPECT_EQ(popups, 1);
+}
+
+TEST_F(ConsolePresenterTest, PagesHotKeysLeavingAFieldAndAClickThatRaises) {
+    TForm form(nullptr);
+    form.SetCaption("Options");
+    form.SetBounds(0, 0, 400, 300);
+    auto* pages = new TPageControl(&form);
+    pages->SetName("pgcOptions");
+    pages->SetParent(&form);
+    pages->SetBounds(0, 0, 380, 200);
+    for (const char* caption : {"&General", "&Files"}) {
+        auto* sheet = new TTabSheet(&form);
+        sheet->SetCaption(caption);
+        sheet->SetName(std::string("tabs") + RemoveAccelerators(caption));
+        sheet->SetPageControl(pages);
+    }
+    pages->SetActivePageIndex(0);
+    auto* field = new THotKey(&form);
+    field->SetName("hkeyOperation");
+    field->SetParent(pages->Pages(0));
+    field->SetModifiers({});
+    int exits = 0;
+    field->OnExit = [&](TObject*) { ++exits; };
+    auto* other = new TEdit(&form);
+    other->SetName("edOther");
+    other->SetParent(pages->Pages(0));
+    other->SetTop(40);
+    auto* fails = new TButton(&form);
+    fails->SetName("btnFails");
+    fails->SetParent(&form);
+    fails->SetTop(220);
+    fails->OnClick = [](TObject*) { throw Exception("refused by the handler"); };
+    TScriptSource script("test",
+                         "hotkey hkeyOperation Ctrl+Alt+K\nhotkey hkeyOperation Shift+K\nleave hkeyOperation\n"
+                         "pick pgcOptions Files\nclick btnFails\nok\n");
+    TConsolePresenter presenter(script, Out);
+    form.ShowModal();
+    EXPECT_EQ(form.ModalResult(), mrOk);
+    EXPECT_EQ(pages->ActivePageIndex(), 1);
+    // Shift with a key alone is refused by the field's rules; Tab took the focus on, once.
+    EXPECT_EQ(field->HotKey(), ShortCut('K', {ssCtrl, ssAlt}));
+    EXPECT_EQ(exits, 1);
+    // The handler's failure was reported, and the window went on taking commands.
+    EXPECT_EQ(qbrtest::ExceptionReports(), std::vector<std::string>{"Exception: refused by the handler"});
 }
 
 }  // namespace
