@@ -3,7 +3,6 @@
 #include "config/QBRConfig.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "model/QBRTypes.h"
-#include "settings_ui/uFrmAssociate.h"
 #include "rtl/Masks.h"
 #include "vcl/Menus.h"
 #include "vcl/Presenter.h"

@@ -298,6 +298,10 @@ TEST_F(TOptionsDialogTest, ARemovedExtensionLeavesTheRegistryAndTheFirstOneIsSho
     Associate(".cpp", "*.h,*.dfm");
     auto dialog = Open();
     ASSERT_EQ(Entries(*dialog->cboxMainFiles->Items()), (std::vector<std::string>{".pas", ".cpp"}));
+    // Saved again, the extensions keep their order.
+    dialog->btnOK->Click();
+    dialog = Open();
+    ASSERT_EQ(Entries(*dialog->cboxMainFiles->Items()), (std::vector<std::string>{".pas", ".cpp"}));
     dialog->btnRemoveMain->Click();
     EXPECT_EQ(dialog->cboxMainFiles->Text(), ".cpp");
     EXPECT_EQ(Entries(*dialog->lbAssoc->Items()), (std::vector<std::string>{"*.h", "*.dfm"}));
