@@ -12,6 +12,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 
+class TCustomListView;
 class TWindowConfig;
 
 class TQBRForm : public TForm {
@@ -41,6 +42,11 @@ protected:
     TQBRForm(TComponent* AOwner, const TClassInfo& cls);
     // Saves the state once: the most derived destructor calls it first, while its members exist.
     void SaveStateOnce();
+    // The widths of a list view's columns under the form's window key ("ColumnWidth" + index),
+    // the current widths as defaults; saved only while the list's window exists, since only then
+    // do its widths say what the user left.
+    void LoadColumnWidths(TCustomListView& list);
+    void SaveColumnWidths(TCustomListView& list);
     void WndProc(TMessage& Message) override;
 
 private:
