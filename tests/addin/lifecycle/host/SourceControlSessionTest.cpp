@@ -47,10 +47,11 @@ protected:
                            "\".pas\"=\"*.dfm\"\n");
         ASSERT_EQ(Run(Tool("qbr-reg") + " import '" + Work() + "/assoc.reg'"), 0) << Output();
     }
-    // Plays an example script on the sample; no exception report may come of it.
-    void Play(const std::string& script) {
+    // Plays an example script on the sample (or with the IDE opening the files given); no
+    // exception report may come of it.
+    void Play(const std::string& script, const std::string& files = "DelphiDemo/Project1.dpr") {
         ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/" + script +
-                      "' DelphiDemo/Project1.dpr"),
+                      "' " + files),
                   0)
             << Output();
         EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
@@ -132,6 +133,21 @@ TEST_F(SourceControlSessionTest, AddCurrentProjectCreatesTheRepositoryProjectAnd
     EXPECT_NE(Output().find("check in: the first change"), std::string::npos) << Output();
     ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
     EXPECT_EQ(Output().find("$/Project1/"), std::string::npos) << "nothing stays checked out\n" << Output();
+}
+
+TEST_F(SourceControlSessionTest, TheFileOpenDialogOpensAProjectFromSourceControlIntoAnEmptyFolder) {
+    Install();
+    AssociateForms();
+    Play("add-project.qbr");
+    const std::string fetched = Work() + "/Fetched";
+    std::filesystem::create_directory(fetched);
+    Play("open-from-source-control.qbr", "");
+
+    for (const char* name : {"ProjectGroup1.bpg", "Project1.dpr", "Unit1.pas", "Unit1.dfm", "DataMod.dfm"})
+        EXPECT_TRUE(std::filesystem::exists(fetched + "/" + name)) << name;
+    EXPECT_NE(qbrtest::ReadFile(fetched + "/Qbr.SCC").find("SCC_Project_Name=$/Project1"), std::string::npos);
+    // The dialog moved to the folder: the project's bare name opened it from there.
+    EXPECT_NE(Output().find("  " + fetched + "/Project1.dpr"), std::string::npos) << Output();
 }
 
 }  // namespace
