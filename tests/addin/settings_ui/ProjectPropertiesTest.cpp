@@ -93,6 +93,13 @@ TEST_F(ProjectPropertiesTest, AFileOrFolderAlreadyListedIsNotAddedAgainWhateverI
         dialog.btnAddDir->Click();
         dialog.btnAddDir->Click();
         dialog.btnAddFile->Click();
+        // Each browse starts at the last folder chosen, the first in the project's.
+        std::vector<std::string> browsed;
+        for (const std::string& shown : Person.Log())
+            if (shown.starts_with("folder dialog")) browsed.push_back(shown);
+        ASSERT_EQ(browsed.size(), 2u);
+        EXPECT_NE(browsed[0].find("at \"" + SampleFolder() + "\""), std::string::npos) << browsed[0];
+        EXPECT_NE(browsed[1].find("at \"" + Work() + "/DOCS\""), std::string::npos) << browsed[1];
         EXPECT_EQ(Rows(dialog), (std::vector<std::string>{readme + "|File", Work() + "/docs|Dir(dir)",
                                                           Work() + "/more|Dir(dir)", fresh + "|File"}));
         dialog.btnCancel->Click();
