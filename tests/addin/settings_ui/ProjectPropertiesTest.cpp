@@ -2,6 +2,7 @@
 // scripted provider Alpha, its extra files and folders in the binding file beside it.
 #include <algorithm>
 
+#include "addin/ProjectStandIn.h"
 #include "addin/commands/CommandsTestSupport.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "settings_ui/uFrmProjectProperties.h"
@@ -227,30 +228,14 @@ private:
     std::string FFailOn;
 };
 
-class TProjectStandIn : public TInterfaced<IQBRProject> {
-public:
-    TProjectStandIn(std::string fileName, TComPtr<IQBRProjectExtension> extension)
-        : FFileName(std::move(fileName)), FExtension(std::move(extension)) {}
-    bool IsConnected() override { return true; }
-    std::string FileName() override { return FFileName; }
-    TComPtr<IQBRProvider> Provider() override { return nullptr; }
-    std::string Name() override { return "Project1"; }
-    TComPtr<IQBRProjectExtension> Extension() override { return FExtension; }
-    void ShowProperties() override {}
-    void AddFromSourceControl() override {}
-    void RunSourceControl() override {}
-
-private:
-    std::string FFileName;
-    TComPtr<IQBRProjectExtension> FExtension;
-};
-
 TEST_F(ProjectPropertiesTest, AWriteThatFailsOnTheWayPutsThePreviousListsBack) {
     const std::string failing = WorkFile("b.txt");
     auto extension = MakeInterfaced<TFailingExtension>(failing);
     extension->Files = {Work() + "/old.txt"};
     extension->Folders = {Work() + "/old"};
-    auto project = MakeInterfaced<TProjectStandIn>(Demo("Project1.dpr"), extension);
+    auto project = MakeInterfaced<qbrtest::TProjectStandIn>(Demo("Project1.dpr"));
+    project->Connected = true;
+    project->ItsExtension = extension;
     Person.ExpectModal("FrmProjectProperties", [&](TCustomForm& form) {
         auto& dialog = dynamic_cast<TFrmProjectProperties&>(form);
         Person.ExpectOpenFile("Add Files", std::vector<std::string>{WorkFile("a.txt"), failing})
