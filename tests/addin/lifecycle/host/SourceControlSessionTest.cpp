@@ -150,5 +150,29 @@ TEST_F(SourceControlSessionTest, TheFileOpenDialogOpensAProjectFromSourceControl
     EXPECT_NE(Output().find("  " + fetched + "/Project1.dpr"), std::string::npos) << Output();
 }
 
+TEST_F(SourceControlSessionTest, ShareBringsTheRepositoryFilesTheFolderLacks) {
+    Install();
+    AssociateForms();
+    Play("add-project.qbr");
+    std::filesystem::remove(Demo("Unit2.dfm"));
+    Play("share.qbr");
+    ASSERT_TRUE(std::filesystem::exists(Demo("Unit2.dfm")));
+    EXPECT_EQ(std::filesystem::status(Demo("Unit2.dfm")).permissions() & std::filesystem::perms::owner_write,
+              std::filesystem::perms::none);
+}
+
+TEST_F(SourceControlSessionTest, AnExtraFolderOfTheProjectPropertiesTakesPartInCheckOut) {
+    const std::string repository = Install();
+    AssociateForms();
+    Play("add-project.qbr");
+    qbrtest::WriteFile(Demo("docs/Notes.txt"), "notes");
+    Play("project-properties.qbr");
+    EXPECT_NE(qbrtest::ReadFile(Demo("Qbr.SCC")).find("[Project1.dpr\\Dirs]\n" + Demo("docs") + "=1"),
+              std::string::npos)
+        << qbrtest::ReadFile(Demo("Qbr.SCC"));
+    ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
+    EXPECT_NE(Output().find("$/Project1/docs/Notes.txt"), std::string::npos) << Output();
+}
+
 }  // namespace
 #endif
