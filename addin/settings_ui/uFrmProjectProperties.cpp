@@ -166,7 +166,8 @@ void TFrmProjectProperties::WriteExtension() {
         if (!why.empty()) throw EKDLException(why);
     }
     // A fresh reader: the lists as the file holds them now.
-    const TExtraLists previous = ReadLists(*FProject->Extension());
+    TComPtr<IQBRProjectExtension> current = FProject->Extension();
+    const TExtraLists previous = ReadLists(current ? *current : *FExtension);
     try {
         FExtension->Clear();
         for (int i = 0; i < rows->Count(); ++i) {
