@@ -39,6 +39,14 @@ protected:
                            "SCC_Aux_Path=\n");
         return repository;
     }
+    // The add-in installed, units going with their forms, the sample put under source control
+    // from the menu by the example session; answers the repository's path.
+    std::string AddedFromTheMenu() {
+        const std::string repository = Install();
+        AssociateForms();
+        Play("add-project.qbr");
+        return repository;
+    }
     // Units go with their forms.
     void AssociateForms() {
         qbrtest::WriteFile(Work() + "/assoc.reg",
@@ -116,9 +124,7 @@ TEST_F(SourceControlSessionTest, TypingIntoAReadOnlyUnitOffersItsCheckOutAndKeep
 }
 
 TEST_F(SourceControlSessionTest, AddCurrentProjectCreatesTheRepositoryProjectAndAddsEveryFile) {
-    const std::string repository = Install();
-    AssociateForms();
-    Play("add-project.qbr");
+    const std::string repository = AddedFromTheMenu();
 
     const std::string binding = qbrtest::ReadFile(Demo("Qbr.SCC"));
     EXPECT_NE(binding.find("[Project1.dpr]"), std::string::npos) << binding;
@@ -136,9 +142,7 @@ TEST_F(SourceControlSessionTest, AddCurrentProjectCreatesTheRepositoryProjectAnd
 }
 
 TEST_F(SourceControlSessionTest, TheFileOpenDialogOpensAProjectFromSourceControlIntoAnEmptyFolder) {
-    Install();
-    AssociateForms();
-    Play("add-project.qbr");
+    AddedFromTheMenu();
     const std::string fetched = Work() + "/Fetched";
     std::filesystem::create_directory(fetched);
     Play("open-from-source-control.qbr", "");
@@ -151,20 +155,15 @@ TEST_F(SourceControlSessionTest, TheFileOpenDialogOpensAProjectFromSourceControl
 }
 
 TEST_F(SourceControlSessionTest, ShareBringsTheRepositoryFilesTheFolderLacks) {
-    Install();
-    AssociateForms();
-    Play("add-project.qbr");
+    AddedFromTheMenu();
     std::filesystem::remove(Demo("Unit2.dfm"));
     Play("share.qbr");
     ASSERT_TRUE(std::filesystem::exists(Demo("Unit2.dfm")));
-    EXPECT_EQ(std::filesystem::status(Demo("Unit2.dfm")).permissions() & std::filesystem::perms::owner_write,
-              std::filesystem::perms::none);
+    EXPECT_FALSE(qbrtest::IsWritable(Demo("Unit2.dfm")));
 }
 
 TEST_F(SourceControlSessionTest, AnExtraFolderOfTheProjectPropertiesTakesPartInCheckOut) {
-    const std::string repository = Install();
-    AssociateForms();
-    Play("add-project.qbr");
+    const std::string repository = AddedFromTheMenu();
     qbrtest::WriteFile(Demo("docs/Notes.txt"), "notes");
     Play("project-properties.qbr");
     EXPECT_NE(qbrtest::ReadFile(Demo("Qbr.SCC")).find("[Project1.dpr\\Dirs]\n" + Demo("docs") + "=1"),
