@@ -361,6 +361,14 @@ void TQBRProjectIni::AddFile(const std::string& path) { FIniFile->WriteString(FS
 void TQBRProjectIni::ReadDirs(TStrings& list) const { FIniFile->ReadSection(FSection + "\\Dirs", list); }
 void TQBRProjectIni::ReadFiles(TStrings& list) const { FIniFile->ReadSection(FSection + "\\Files", list); }
 
+std::string TQBRProjectIni::DirRefusal(const std::string& path) const {
+    return IniWriteRefusal((FSection + "\\Dirs").c_str(), path.c_str(), "1", FIniFile->FileName());
+}
+
+std::string TQBRProjectIni::FileRefusal(const std::string& path) const {
+    return IniWriteRefusal((FSection + "\\Files").c_str(), path.c_str(), "1", FIniFile->FileName());
+}
+
 void TQBRProjectIni::ClearDirsAndFiles() {
     FIniFile->EraseSection(FSection + "\\Dirs");
     FIniFile->EraseSection(FSection + "\\Files");

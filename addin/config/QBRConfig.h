@@ -260,6 +260,9 @@ public:
     void ReadDirs(TStrings& list) const;
     void ReadFiles(TStrings& list) const;
     void ClearDirsAndFiles();
+    // Why the path cannot be recorded as an extra directory or file; "" when it can.
+    std::string DirRefusal(const std::string& path) const;
+    std::string FileRefusal(const std::string& path) const;
 
 private:
     std::string ReadBinding(const std::string& key) const;

@@ -49,18 +49,11 @@ std::unique_ptr<TFrmItemListView> TFrmItemListView::New(IQBRProject* project) {
 void TFrmItemListView::LoadState() {
     TFrmItemList::LoadState();
     if (GlobalConfig != nullptr) chkbKeepCheckedOut->SetChecked(GlobalConfig->Options()->KeepCheckedOut());
-    TListColumns* columns = lvFileList->Columns();
-    for (int i = 0; i < columns->Count(); ++i)
-        columns->Items(i)->SetWidth(
-            WindowConfig()->ReadValue("ColumnWidth" + std::to_string(i), columns->Items(i)->Width()));
+    LoadColumnWidths(*lvFileList);
 }
 
 void TFrmItemListView::SaveState() {
-    if (lvFileList->HandleAllocated()) {
-        TListColumns* columns = lvFileList->Columns();
-        for (int i = 0; i < columns->Count(); ++i)
-            WindowConfig()->WriteValue("ColumnWidth" + std::to_string(i), columns->Items(i)->Width());
-    }
+    SaveColumnWidths(*lvFileList);
     TFrmItemList::SaveState();
 }
 

@@ -5,6 +5,7 @@
 #include "commands/QBRCommandHooks.h"
 #include "commands/QBRCommandsImpl.h"
 #include "commands/QBRFilesCommandsImpl.h"
+#include "commands/QBRProjectCommandsImpl.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRAddRemoveNotifier.h"
@@ -121,6 +122,7 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
          }},
         {"lock menu", [](TQBRManager&) { GlobalLockMenu = NewLockMenu(); },
          [](TQBRManager&) { GlobalLockMenu = nullptr; }},
+        PublishStep<TQBRProjectCommandsImpl>("project commands", GlobalProjectCommands),
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
         PublishStep<TQBRCommandsImpl>("commands", GlobalCommands),
     };

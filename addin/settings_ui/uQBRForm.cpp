@@ -4,6 +4,7 @@
 
 #include "config/QBRConfig.h"
 #include "rtl/SysUtils.h"
+#include "vcl/ListView.h"
 #include "win/Messages.h"
 #include "win/Presenter.h"
 
@@ -63,6 +64,19 @@ void TQBRForm::LoadState() {
 }
 
 void TQBRForm::SaveState() { FWindowConfig->Save(); }
+
+void TQBRForm::LoadColumnWidths(TCustomListView& list) {
+    TListColumns* columns = list.Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        columns->Items(i)->SetWidth(FWindowConfig->ReadValue("ColumnWidth" + std::to_string(i), columns->Items(i)->Width()));
+}
+
+void TQBRForm::SaveColumnWidths(TCustomListView& list) {
+    if (!list.HandleAllocated()) return;
+    TListColumns* columns = list.Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        FWindowConfig->WriteValue("ColumnWidth" + std::to_string(i), columns->Items(i)->Width());
+}
 
 bool TQBRForm::CustomizeHint(std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
     TControl* control = HintInfo.HintControl;

@@ -13,6 +13,7 @@
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
 
+class TCustomListView;
 class TWindowConfig;
 
 class TQBRForm : public TForm {
@@ -48,6 +49,11 @@ protected:
         field = dynamic_cast<T*>(FindComponent(name));
         QBR_ASSERT(field != nullptr, ClassName() + " has no " + name);
     }
+    // The widths of a list view's columns under the form's window key ("ColumnWidth" + index),
+    // the current widths as defaults; saved only while the list's window exists, since only then
+    // do its widths say what the user left.
+    void LoadColumnWidths(TCustomListView& list);
+    void SaveColumnWidths(TCustomListView& list);
     void WndProc(TMessage& Message) override;
 
 private:

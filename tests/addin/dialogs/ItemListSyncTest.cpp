@@ -5,23 +5,18 @@
 #include <filesystem>
 
 #include "DialogTestSupport.h"
+#include "addin/ProjectStandIn.h"
 #include "rtl/SysUtils.h"
 #include "scc/SCC.h"
 
 namespace dialogtest {
 namespace {
 
-class TNamedProject : public TInterfaced<IQBRProject> {
-public:
-    bool IsConnected() override { return true; }
-    std::string FileName() override { return ""; }
-    TComPtr<IQBRProvider> Provider() override { return {}; }
-    std::string Name() override { return "Project1"; }
-    TComPtr<IQBRProjectExtension> Extension() override { return {}; }
-    void ShowProperties() override {}
-    void AddFromSourceControl() override {}
-    void RunSourceControl() override {}
-};
+TComPtr<qbrtest::TProjectStandIn> ConnectedProject() {
+    auto project = MakeInterfaced<qbrtest::TProjectStandIn>();
+    project->Connected = true;
+    return project;
+}
 
 class ItemListSyncTest : public DialogTest {
 protected:
@@ -56,7 +51,7 @@ protected:
 
     TComPtr<TFakeItemsManager> Manager = MakeInterfaced<TFakeItemsManager>();
     TComPtr<TFakeExecutor> Executor = MakeInterfaced<TFakeExecutor>();
-    TComPtr<TNamedProject> Project = MakeInterfaced<TNamedProject>();
+    TComPtr<qbrtest::TProjectStandIn> Project = ConnectedProject();
     TQBRItemList list;
     std::unique_ptr<TFrmItemListViewSync> dialog;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "addin/ItemStandIn.h"
+#include "addin/ProjectStandIn.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "ide/QBRMenuManagerImpl.h"
@@ -73,24 +74,7 @@ private:
     TLog& FLog;
 };
 
-class TFakeProject : public TInterfaced<IQBRProject> {
-public:
-    explicit TFakeProject(std::string fileName) : FFileName(std::move(fileName)) {}
-    bool Connected = false;
-    TComPtr<IQBRProvider> ItsProvider;
-
-    bool IsConnected() override { return Connected; }
-    std::string FileName() override { return FFileName; }
-    TComPtr<IQBRProvider> Provider() override { return ItsProvider; }
-    std::string Name() override { return "$/Demo"; }
-    TComPtr<IQBRProjectExtension> Extension() override { return nullptr; }
-    void ShowProperties() override {}
-    void AddFromSourceControl() override {}
-    void RunSourceControl() override {}
-
-private:
-    std::string FFileName;
-};
+using TFakeProject = qbrtest::TProjectStandIn;
 
 // The module, project and provider managers in one: what the menu asks of the object model.
 class TFakeModel : public TInterfaced<IQBRModuleManager, IQBRProjectManager, IQBRProviderManager> {
@@ -197,7 +181,7 @@ protected:
     TComPtr<TFakeProvider> NewProvider(const std::string& sccName) { return MakeInterfaced<TFakeProvider>(sccName); }
     TComPtr<TFakeItem> NewItem(const std::string& fileName) { return MakeInterfaced<TFakeItem>(fileName, Log); }
     TComPtr<TFakeProject> NewProject(const std::string& fileName) {
-        auto p = MakeInterfaced<TFakeProject>(fileName);
+        auto p = MakeInterfaced<TFakeProject>(fileName, "$/Demo");
         Model->Projects.push_back(p);
         return p;
     }

@@ -26,20 +26,41 @@ protected:
         return "'" + setup.substr(0, setup.rfind('/')) + "/" + name + "'";
     }
     const std::string& Output() const { return FOutput; }
+    // The add-in installed as qbr-setup installs it; answers the default repository's path.
+    std::string Install() {
+        EXPECT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
+        return Prefix() + "/localscc/Quillbridge.qbrrepo";
+    }
     // The add-in installed, a new repository with the project "$/Project1", the sample bound to it.
     std::string InstallAndBind() {
-        EXPECT_EQ(Run(std::string("'") + QBR_SETUP + "' --addin '" + QBR_ADDIN_MODULE + "'"), 0) << Output();
-        const std::string repository = Prefix() + "/localscc/Quillbridge.qbrrepo";
+        const std::string repository = Install();
         EXPECT_EQ(Run(Tool("qbr-repo") + " create '" + repository + "' '$/Project1'"), 0) << Output();
         qbrtest::WriteFile(Demo("Qbr.SCC"),
                            "[Project1.dpr]\nSCC_Provider=Quillbridge Local Repository\nSCC_Project_Name=$/Project1\n"
                            "SCC_Aux_Path=\n");
         return repository;
     }
-    // Plays an example script on the sample; no exception report may come of it.
-    void Play(const std::string& script) {
+    // The add-in installed, units going with their forms, the sample put under source control
+    // from the menu by the example session; answers the repository's path.
+    std::string AddedFromTheMenu() {
+        const std::string repository = Install();
+        AssociateForms();
+        Play("add-project.qbr");
+        return repository;
+    }
+    // Units go with their forms.
+    void AssociateForms() {
+        qbrtest::WriteFile(Work() + "/assoc.reg",
+                           "Windows Registry Editor Version 5.00\n\n"
+                           "[HKEY_CURRENT_USER\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Assoc]\n"
+                           "\".pas\"=\"*.dfm\"\n");
+        ASSERT_EQ(Run(Tool("qbr-reg") + " import '" + Work() + "/assoc.reg'"), 0) << Output();
+    }
+    // Plays an example script on the sample (or with the IDE opening the files given); no
+    // exception report may come of it.
+    void Play(const std::string& script, const std::string& files = "DelphiDemo/Project1.dpr") {
         ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script '" + qbrtest::ExamplesFolder() + "/scripts/" + script +
-                      "' DelphiDemo/Project1.dpr"),
+                      "' " + files),
                   0)
             << Output();
         EXPECT_EQ(Output().find("exception report"), std::string::npos) << Output();
@@ -68,12 +89,7 @@ TEST_F(SourceControlSessionTest, TheExampleScriptAddsChecksOutInUndoesAndGetsThr
 
 TEST_F(SourceControlSessionTest, SavedAsNewAndRemovedUnitsAreFollowedInTheRepository) {
     const std::string repository = InstallAndBind();
-    // Units go with their forms.
-    qbrtest::WriteFile(Work() + "/assoc.reg",
-                       "Windows Registry Editor Version 5.00\n\n"
-                       "[HKEY_CURRENT_USER\\Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0\\Assoc]\n"
-                       "\".pas\"=\"*.dfm\"\n");
-    ASSERT_EQ(Run(Tool("qbr-reg") + " import '" + Work() + "/assoc.reg'"), 0) << Output();
+    AssociateForms();
     Play("files-follow.qbr");
 
     // Renamed with the history of the old name, added, removed.
@@ -146,6 +162,56 @@ TEST_F(SourceControlSessionTest, OptionsChangedOnEveryPageAreKeptAndTheNewShortC
                               "edProviderUserName = \"alice\""})
         EXPECT_NE(Output().find(shown), std::string::npos) << shown << "\n" << Output();
     EXPECT_NE(Output().find("Add Files to Source Control"), std::string::npos) << Output();
+}
+
+TEST_F(SourceControlSessionTest, AddCurrentProjectCreatesTheRepositoryProjectAndAddsEveryFile) {
+    const std::string repository = AddedFromTheMenu();
+
+    const std::string binding = qbrtest::ReadFile(Demo("Qbr.SCC"));
+    EXPECT_NE(binding.find("[Project1.dpr]"), std::string::npos) << binding;
+    EXPECT_NE(binding.find("SCC_Provider=Quillbridge Local Repository"), std::string::npos) << binding;
+    EXPECT_NE(binding.find("SCC_Project_Name=$/Project1"), std::string::npos) << binding;
+    ASSERT_EQ(Run(Tool("qbr-repo") + " files '" + repository + "' '$/Project1'"), 0) << Output();
+    for (const char* name : {"ProjectGroup1.bpg", "Project1.dpr", "Unit1.pas", "Unit1.dfm", "Unit2.pas", "Unit2.dfm",
+                             "DataMod.pas", "DataMod.dfm"})
+        EXPECT_NE(Output().find(name), std::string::npos) << name << "\n" << Output();
+    ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
+    EXPECT_NE(Output().find("the first version"), std::string::npos) << Output();
+    EXPECT_NE(Output().find("check in: the first change"), std::string::npos) << Output();
+    ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
+    EXPECT_EQ(Output().find("$/Project1/"), std::string::npos) << "nothing stays checked out\n" << Output();
+}
+
+TEST_F(SourceControlSessionTest, TheFileOpenDialogOpensAProjectFromSourceControlIntoAnEmptyFolder) {
+    AddedFromTheMenu();
+    const std::string fetched = Work() + "/Fetched";
+    std::filesystem::create_directory(fetched);
+    Play("open-from-source-control.qbr", "");
+
+    for (const char* name : {"ProjectGroup1.bpg", "Project1.dpr", "Unit1.pas", "Unit1.dfm", "DataMod.dfm"})
+        EXPECT_TRUE(std::filesystem::exists(fetched + "/" + name)) << name;
+    EXPECT_NE(qbrtest::ReadFile(fetched + "/Qbr.SCC").find("SCC_Project_Name=$/Project1"), std::string::npos);
+    // The dialog moved to the folder: the project's bare name opened it from there.
+    EXPECT_NE(Output().find("  " + fetched + "/Project1.dpr"), std::string::npos) << Output();
+}
+
+TEST_F(SourceControlSessionTest, ShareBringsTheRepositoryFilesTheFolderLacks) {
+    AddedFromTheMenu();
+    std::filesystem::remove(Demo("Unit2.dfm"));
+    Play("share.qbr");
+    ASSERT_TRUE(std::filesystem::exists(Demo("Unit2.dfm")));
+    EXPECT_FALSE(qbrtest::IsWritable(Demo("Unit2.dfm")));
+}
+
+TEST_F(SourceControlSessionTest, AnExtraFolderOfTheProjectPropertiesTakesPartInCheckOut) {
+    const std::string repository = AddedFromTheMenu();
+    qbrtest::WriteFile(Demo("docs/Notes.txt"), "notes");
+    Play("project-properties.qbr");
+    EXPECT_NE(qbrtest::ReadFile(Demo("Qbr.SCC")).find("[Project1.dpr\\Dirs]\n" + Demo("docs") + "=1"),
+              std::string::npos)
+        << qbrtest::ReadFile(Demo("Qbr.SCC"));
+    ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
+    EXPECT_NE(Output().find("$/Project1/docs/Notes.txt"), std::string::npos) << Output();
 }
 
 }  // namespace
