@@ -253,6 +253,30 @@ void TWindowConfig::Save() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TQBRWebConfig
+
+QBR_IMPLEMENT_CLASS(TQBRWebConfig);
+
+void TQBRWebConfig::DeclareProperties(TPropertyBuilder<TQBRWebConfig>& p) {
+    p.Property("WebHost", &TQBRWebConfig::WebHost, &TQBRWebConfig::SetWebHost);
+    p.Property("UpdateAddress", &TQBRWebConfig::UpdateAddress, &TQBRWebConfig::SetUpdateAddress);
+    p.Property("TrustedCAFile", &TQBRWebConfig::TrustedCAFile, &TQBRWebConfig::SetTrustedCAFile);
+}
+
+TQBRWebConfig::TQBRWebConfig() { Initialize(); }
+
+TQBRWebConfig::~TQBRWebConfig() { Finalize(); }
+
+std::string TQBRWebConfig::GetKeyName() const { return ProductVersionKey + "\\Web"; }
+
+void TQBRWebConfig::SetDefaults() {
+    FWebHost = DefaultWebHost;
+    FUpdateAddress = DefaultUpdateAddress;
+}
+
+std::string TQBRWebConfig::WebAddress(const std::string& path) const { return "https://" + FWebHost + path; }
+
+// ---------------------------------------------------------------------------------------------
 // TTipsConfig
 
 TTipsConfig::TTipsConfig() { OpenProductKey("Tips", HKEY_CURRENT_USER, QBR_KEY_READ_WRITE); }

@@ -196,6 +196,31 @@ private:
     TControl* FControl;  // not owned
 };
 
+// ProductVersionKey\Web: where the feedback forms and the update check go, shared by every IDE.
+// The host is a name (with an optional ":port"); it is always reached over HTTPS.
+class TQBRWebConfig : public TPersistentConfig {
+    QBR_CLASS(TQBRWebConfig, TPersistentConfig)
+public:
+    TQBRWebConfig();
+    ~TQBRWebConfig() override;
+    static void DeclareProperties(TPropertyBuilder<TQBRWebConfig>& p);
+
+    std::string GetKeyName() const override;
+    void SetDefaults() override;
+
+    // "https://" + WebHost + path.
+    std::string WebAddress(const std::string& path) const;
+
+    QBR_CONFIG_STRING(WebHost)
+    // The version document the updater reads (an https:// address).
+    QBR_CONFIG_STRING(UpdateAddress)
+    // A PEM file of certificates trusted beside the system's; empty for none.
+    QBR_CONFIG_STRING(TrustedCAFile)
+};
+
+inline constexpr const char* DefaultWebHost = "www.quillbridge.example";
+inline constexpr const char* DefaultUpdateAddress = "https://www.quillbridge.example/update/version.txt";
+
 // ProductIdeKey\Tips: one Boolean per one-time tip.
 class TTipsConfig : public TRegConfig {
 public:

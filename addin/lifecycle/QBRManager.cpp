@@ -25,6 +25,7 @@
 #include "model/QBRProjectsImpl.h"
 #include "model/QBRProvidersImpl.h"
 #include "model/uQBRFormNotifier.h"
+#include "web/QBRWebCommandsImpl.h"
 #include "ota/ToolIntf.h"
 #include "vcl/Forms.h"
 #include "win/CommandLine.h"
@@ -125,6 +126,9 @@ TQBRServiceSteps TQBRManager::ServiceSteps() {
         PublishStep<TQBRProjectCommandsImpl>("project commands", GlobalProjectCommands),
         PublishStep<TQBRFilesCommandsImpl>("files commands", GlobalFilesCommands),
         PublishStep<TQBRCommandsImpl>("commands", GlobalCommands),
+        PublishStep<TQBRWebCommandsImpl>("web commands", GlobalWebCommands),
+        {"mailing-list tip", [](TQBRManager&) { ShowJoinListTip(); }, nullptr},
+        {"update check", [](TQBRManager&) { RunAutomaticUpdateCheck(); }, nullptr},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "rtl/SysUtils.h"
 #include "scc/SCC.h"
 #include "scc/SccContext.h"
+#include "settings_ui/uFrmTip.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -63,6 +64,13 @@ TQBRProviderManagerImpl::TQBRProviderManagerImpl() {
     config.GetProviderNames(FNames);
     FProviders.resize(FNames.Count());
     SelectCurrent(config.GetDefaultProviderName());
+    if (FNames.Count() > 0 && SameText(FNames[FCurrentIndex], "TeamCoherence") &&
+        !TQBRAssocConfig().DisableAssociations())
+        ShowTip("TCAssoc", "Important!",
+                "TeamCoherence File Groups mechanism may conflict with Quillbridge Associations. \r"
+                "It is recommended that you disable the Assoications feature in Quillbridge.\r"
+                "Use the Options dialog to disable it, or click the Disable button now.",
+                [] { TQBRAssocConfig().SetDisableAssociations(true); }, "Disable");
 }
 
 TQBRProviderManagerImpl::~TQBRProviderManagerImpl() = default;
