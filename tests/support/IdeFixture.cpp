@@ -70,6 +70,11 @@ IdeTest::IdeTest(TIdeTestOptions options)
     Person.OnUnverified = [](const std::string& text) { ADD_FAILURE() << text; };
     FSampleFolder = SampleCopy(Work(), options.Sample);
     FScc = options.Scc;
+    if (!options.FirstStart) {
+        TSetupOptions quiet;
+        quiet.QuietStart = true;
+        RunSetup(quiet);
+    }
     // What a test's earlier neighbours in the process left must not leak into this one.
     Application->ClearExceptions();
     ResetKeyboard();

@@ -31,6 +31,9 @@ struct TIdeTestOptions {
     THostIDEKind Kind = ikDelphi;
     bool Windows = false;  // the IDE's windows attached from the start (else AttachWindows)
     TRealScc Scc = DefaultRealScc();  // what InstallScc installs
+    // The add-in meets its first start: the mailing-list tip and the automatic update check
+    // (else both are settled before the test, as qbr-setup --quiet-start does).
+    bool FirstStart = false;
 };
 
 // The exception reports of Application as "Class: message", in order.

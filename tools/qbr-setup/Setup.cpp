@@ -83,6 +83,16 @@ std::vector<std::string> RunSetup(const TSetupOptions& options) {
             reg.CloseKey();
         }
     }
+    if (options.QuietStart) {
+        for (const TSetupIde* ide : ides) {
+            OpenForWrite(reg, HKEY_CURRENT_USER, ide->ProductKey + "\\Tips");
+            reg.WriteBool("JoinList", false);
+            OpenForWrite(reg, HKEY_CURRENT_USER, ide->ProductKey + "\\Options");
+            reg.WriteInteger("AutoCheckEvery", 0);
+            report.push_back("HKEY_CURRENT_USER\\" + ide->ProductKey + ": no first-start tip, no automatic update check");
+            reg.CloseKey();
+        }
+    }
     for (const TSetupProvider& p : providers) {
         OpenForWrite(reg, HKEY_LOCAL_MACHINE, p.KeyPath);
         reg.WriteString("SCCServerName", p.DisplayName);

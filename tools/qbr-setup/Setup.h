@@ -45,6 +45,9 @@ struct TSetupOptions {
     std::string TestSccPath;        // empty: the test provider is not registered
     bool MakeDefault = true;        // the local provider becomes the default
     bool RequireFiles = true;       // libraries must exist
+    // The IDEs' add-in starts as after its first start: the mailing-list tip counts as shown and
+    // the automatic update check is off (for scripted sessions and tests).
+    bool QuietStart = false;
 };
 
 // Writes everything the options ask for and answers one line per change, for the report.

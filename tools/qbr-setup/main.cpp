@@ -34,6 +34,8 @@ const char* const Help =
     "  --no-svnscc        do not register it\n"
     "  --testscc [FILE]   also register the scripted test provider (default libtestscc.so)\n"
     "  --no-default       leave the default provider as it is\n"
+    "  --quiet-start      the add-in starts as after its first start: no mailing-list tip, no\n"
+    "                     automatic update check (for scripted sessions)\n"
     "  --remove           remove what the same options would register\n"
     "  --help             this text\n"
     "\n"
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
                 if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) test = {true, true, args[++i]};
             } else if (a == "--no-default") {
                 options.MakeDefault = false;
+            } else if (a == "--quiet-start") {
+                options.QuietStart = true;
             } else if (a == "--remove") {
                 remove = true;
             } else {

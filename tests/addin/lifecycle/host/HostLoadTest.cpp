@@ -36,6 +36,14 @@ protected:
 };
 
 TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
+    // What the fixture settled before the first start (no tip, no update check).
+    auto optionValues = [] {
+        TRegistry reg;
+        TStringList values;
+        if (reg.OpenKey(OptionsKey, false)) reg.GetValueNames(values);
+        return values.CommaText();
+    };
+    const std::string before = optionValues();
     {
         THostIDE& ide = Ide;
         Start(ide);
@@ -66,10 +74,7 @@ TEST_F(HostLoadTest, StartsRegistersItsWizardAndUnloadsCleanly) {
         EXPECT_TRUE(ide.KeyBindings().empty());
     }
     EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
-    TRegistry reg;
-    TStringList values;
-    if (reg.OpenKey(OptionsKey, false)) reg.GetValueNames(values);
-    EXPECT_EQ(values.Count(), 0) << "a fresh profile writes no options";
+    EXPECT_EQ(optionValues(), before) << "a fresh profile writes no options";
 
     // Loaded again into the same process: a fresh start, not "registered already".
     THostIDE again;
