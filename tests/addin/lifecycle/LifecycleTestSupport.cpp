@@ -1,10 +1,12 @@
 #include "LifecycleTestSupport.h"
 
+#include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 #include "win/CommandLine.h"
 #include "win/Keyboard.h"
+#include "win/Registry.h"
 #include "win/Windows.h"
 
 namespace lctest {
@@ -59,6 +61,13 @@ LifecycleTest::LifecycleTest() : IDE(MakeInterfaced<TFakeIDE>(Delphi6Key)) {
     SetCommandLineArgs({"qbr-ide"});
     ResetKeyboard();
     InitProductStrings(Delphi6Key);
+    // The add-in starts as after its first start, as qbr-setup --quiet-start leaves it: the
+    // mailing-list tip shown, the automatic update check off.
+    TTipsConfig().SetShowTip("JoinList", false);
+    {
+        TRegistry reg(KEY_ALL_ACCESS);
+        if (reg.OpenKey("\\" + ProductIdeKey + "\\Options", true)) reg.WriteInteger("AutoCheckEvery", 0);
+    }
     Application->ClearExceptions();
     Application->OnException = [](TObject*, const std::exception&) {};
     BorlandIDEServices = static_cast<IOTAWizardServices*>(IDE.Get());
