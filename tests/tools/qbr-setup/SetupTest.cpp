@@ -101,6 +101,24 @@ TEST_F(SetupTest, OneIdeAndRelativePathsStoredInFull) {
     EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Installed, "Quillbridge Local Repository"), "<no key>");
 }
 
+// The first start settled for the chosen IDEs only: the tip counts as shown, no automatic check.
+TEST_F(SetupTest, AQuietStartSettlesTheFirstStartOfTheChosenIdes) {
+    TSetupOptions o;
+    o.Ides = {"cbuilder"};
+    o.QuietStart = true;
+    RunSetup(o);
+    auto integer = [](const std::string& key, const std::string& name) {
+        TRegistry reg(KEY_READ);
+        return reg.OpenKeyReadOnly(key) && reg.ValueExists(name) ? reg.ReadInteger(name) : -1;
+    };
+    const std::string cbuilder = "Software\\Brenwick\\Quillbridge\\1.0\\C++Builder\\6.0";
+    const std::string delphi = "Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0";
+    EXPECT_EQ(integer(cbuilder + "\\Tips", "JoinList"), 0);
+    EXPECT_EQ(integer(cbuilder + "\\Options", "AutoCheckEvery"), 0);
+    EXPECT_EQ(integer(delphi + "\\Tips", "JoinList"), -1);
+    EXPECT_EQ(integer(delphi + "\\Options", "AutoCheckEvery"), -1);
+}
+
 TEST_F(SetupTest, RunningTwiceKeepsOneEntryEach) {
     RunSetup(All());
     RunSetup(All());
