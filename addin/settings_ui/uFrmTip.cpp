@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "config/QBRConfig.h"
+#include "lifecycle/KDLSysUtils.h"
 
 QBR_IMPLEMENT_COMPONENT(TFrmTip);
 
@@ -35,25 +36,23 @@ void TFrmTip::Setup(const std::string& title, const std::string& text, TTipActio
 }
 
 void TFrmTip::btnAdvancedClick(TObject*) {
-    // The window closes even when the action fails; the failure still reaches the caller.
     SetModalResult(mrOk);
-    if (FAction) FAction();
+    // A failing action (no program to open an address, say) is reported like any click's error;
+    // it must not stop the start-up that shows the tip.
+    try {
+        if (FAction) FAction();
+    } catch (...) {
+        HandleCurrentException();
+    }
 }
 
 void ShowTip(const std::string& tipName, const std::string& title, const std::string& text, TTipAction action,
              const std::string& actionCaption) {
-    {
-        TTipsConfig tips;
-        if (!tips.GetShowTip(tipName)) return;
-    }
-    try {
-        std::unique_ptr<TFrmTip> form(NewForm<TFrmTip>(nullptr));
-        form->Setup(title, text, std::move(action), actionCaption);
-        form->ShowModal();
-    } catch (...) {
-        TTipsConfig().SetShowTip(tipName, false);
-        throw;
-    }
+    if (!TTipsConfig().GetShowTip(tipName)) return;
+    std::unique_ptr<TFrmTip> form(NewForm<TFrmTip>(nullptr));
+    form->Setup(title, text, std::move(action), actionCaption);
+    form->ShowModal();
+    form.reset();
     TTipsConfig().SetShowTip(tipName, false);
 }
 

@@ -6,6 +6,7 @@
 #include "addin/config/ConfigTestSupport.h"
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
+#include "lifecycle/KDLSysUtils.h"
 #include "model/QBRProvidersImpl.h"
 #include "settings_ui/uFrmTip.h"
 #include "support/IdeFixture.h"
@@ -70,6 +71,15 @@ TEST_F(TipTest, ATitleReplacesTheDefaultAndADeletedFlagBringsTheTipBack) {
         ASSERT_TRUE(reg.OpenKey("\\" + ProductIdeKey + "\\Tips", false));
         reg.DeleteValue("Titled");
     }
+}
+
+// An action that fails is reported by the IDE; the tip closes and counts as shown.
+TEST_F(TipTest, AFailingActionIsReportedAndTheTipStillCloses) {
+    Person.ExpectModal("FrmTip", [](TCustomForm& form) { dynamic_cast<TFrmTip&>(form).btnAdvanced->Click(); });
+    EXPECT_NO_THROW(ShowTipWithAction("Failing", "text", "Go", [] { throw EKDLException("Can not open it"); }));
+    Person.Verify();
+    EXPECT_EQ(qbrtest::ExceptionReports(), std::vector<std::string>{"EKDLException: Can not open it"});
+    EXPECT_EQ(Flag("Failing"), 0);
 }
 
 // The tips are per IDE: a tip shown in Delphi still comes in C++Builder.
