@@ -70,14 +70,17 @@ TEST_F(FeedbackSessionTest, TheExampleScriptSendsASuggestionAndChecksForUpdates)
 
 class FirstSessionTest : public FeedbackSessionTest {
 protected:
-    FirstSessionTest() : FeedbackSessionTest(qbrtest::TIdeTestOptions{.FirstStart = true}) {}
+    // The address opener of the IDE's process records what it was given.
+    FirstSessionTest() : FeedbackSessionTest(qbrtest::TIdeTestOptions{.FirstStart = true}) {
+        webtest::WriteScript(Work() + "/opener", "printf '%s\\n' \"$1\" >> '" + Work() + "/opened.txt'\n");
+        setenv("QBR_OPENER", (Work() + "/opener").c_str(), 1);
+    }
+    ~FirstSessionTest() override { unsetenv("QBR_OPENER"); }
 };
 
 // The first start shows the mailing-list tip (Join opens the sign-up page) and checks quietly
 // for updates; the next start does neither.
 TEST_F(FirstSessionTest, TheFirstStartShowsTheTipAndChecksQuietly) {
-    webtest::WriteScript(Work() + "/opener", "printf '%s\\n' \"$1\" >> '" + Work() + "/opened.txt'\n");
-    setenv("QBR_OPENER", (Work() + "/opener").c_str(), 1);
     Server.Answer(200, "Version=1.2\nAddress=https://www.quillbridge.example/get/\n");
     qbrtest::WriteFile(Work() + "/first.qbr", "show\nclick Join\nquit\n");
     EXPECT_EQ(Run(std::string("'") + QBR_IDE + "' --script first.qbr DelphiDemo/Project1.dpr"), 0) << Out();
@@ -92,7 +95,6 @@ TEST_F(FirstSessionTest, TheFirstStartShowsTheTipAndChecksQuietly) {
     EXPECT_EQ(Out().find("Did you know..."), std::string::npos) << Out();
     EXPECT_EQ(Out().find("Quillbridge 1.2"), std::string::npos) << "checked once in seven days\n" << Out();
     EXPECT_EQ(Server.Requests().size(), 1u);
-    unsetenv("QBR_OPENER");
 }
 
 }  // namespace
