@@ -1,6 +1,7 @@
 #include "HttpsTestServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -65,6 +67,22 @@ void MakeCertificate(const std::string& certFile, const std::string& keyFile) {
     std::fclose(out);
 }
 
+// Runs an OpenSSL call again when a signal interrupted it: the end of a program the test started
+// interrupts a socket call that has a time-out (it is never restarted). The time-out itself
+// still ends the call.
+template <class F>
+int Retrying(SSL* ssl, F call) {
+    for (;;) {
+        errno = 0;
+        const int r = call();
+        const int error = errno;
+        if (r > 0) return r;
+        const int e = SSL_get_error(ssl, r);
+        if (error != EINTR || (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE && e != SSL_ERROR_SYSCALL))
+            return r;
+    }
+}
+
 const char* ReasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
@@ -87,7 +105,8 @@ THttpsTestServer::THttpsTestServer(const std::string& folder, TMode mode) : FMod
             Fail("context");
         FContext = ctx;
     }
-    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Not inherited: the programs a test starts must not hold the server's sockets.
+    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -96,7 +115,7 @@ THttpsTestServer::THttpsTestServer(const std::string& folder, TMode mode) : FMod
         ::listen(FListen, 8) != 0 || ::getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("test server: cannot listen on the loopback address");
     FPort = ntohs(address.sin_port);
-    if (::pipe(FStopPipe) != 0) throw std::runtime_error("test server: pipe");
+    if (::pipe2(FStopPipe, O_CLOEXEC) != 0) throw std::runtime_error("test server: pipe");
     FThread = std::thread([this] { Serve(); });
 }
 
@@ -140,7 +159,7 @@ void THttpsTestServer::Serve() {
         if (::poll(fds, 2, -1) < 0) continue;
         if (fds[1].revents != 0) return;
         if (fds[0].revents & POLLIN) {
-            const int socket = ::accept(FListen, nullptr, nullptr);
+            const int socket = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
             if (socket < 0) continue;
             ++FConnections;
             timeval timeout{5, 0};
@@ -186,7 +205,10 @@ void THttpsTestServer::Handle(int socket) {
     if (FMode == PlainText) {
         // Whatever the client says first (a TLS client's greeting, or a plain request), kept.
         char buffer[8192];
-        const long n = ::recv(socket, buffer, sizeof buffer, 0);
+        long n;
+        do {
+            n = ::recv(socket, buffer, sizeof buffer, 0);
+        } while (n < 0 && errno == EINTR);
         if (n > 0) {
             std::lock_guard lock(FMutex);
             FRaw.append(buffer, static_cast<size_t>(n));
@@ -197,15 +219,18 @@ void THttpsTestServer::Handle(int socket) {
     }
     SSL* ssl = SSL_new(static_cast<SSL_CTX*>(FContext));
     SSL_set_fd(ssl, socket);
-    if (SSL_accept(ssl) == 1) {
+    if (Retrying(ssl, [ssl] { return SSL_accept(ssl); }) == 1) {
         TReceivedRequest request;
-        if (ReadRequest([ssl](char* b, int size) { return static_cast<long>(SSL_read(ssl, b, size)); }, request)) {
+        const auto read = [ssl](char* b, int size) {
+            return static_cast<long>(Retrying(ssl, [&] { return SSL_read(ssl, b, size); }));
+        };
+        if (ReadRequest(read, request)) {
             {
                 std::lock_guard lock(FMutex);
                 FRequests.push_back(request);
             }
             const std::string response = Response();
-            SSL_write(ssl, response.data(), static_cast<int>(response.size()));
+            Retrying(ssl, [&] { return SSL_write(ssl, response.data(), static_cast<int>(response.size())); });
         }
         SSL_shutdown(ssl);
     }
