@@ -56,8 +56,13 @@ void TQBRWebCommandsImpl::SubmitForm(const std::string& thanks) {
     auto cursor = NewCursorRecall(crHourGlass);
     std::unique_ptr<TFrm> form(NewForm<TFrm>(nullptr));
     const std::string host = TQBRWebConfig().WebHost();
-    // Posted from Submit, so that a failure keeps the form open with what was typed.
-    form->OnPost = [this, &host](const std::string& data) { WebPost(host, FormMailPath, data); };
+    // Posted from Submit, so that a failure keeps the form open with what was typed. The
+    // hour-glass shows while the form is made and while it is sent, not while the person types.
+    form->OnPost = [this, &host](const std::string& data) {
+        auto sending = NewCursorRecall(crHourGlass);
+        WebPost(host, FormMailPath, data);
+    };
+    cursor = nullptr;
     if (form->ShowModal() == mrOk) ShowMessageBox(thanks, 64, 0);
 }
 

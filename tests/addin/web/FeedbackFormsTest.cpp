@@ -43,6 +43,7 @@ TEST_F(WebCommandsTest, ASuggestionReachesTheFormMailScriptWithEveryFieldEncoded
         auto& f = dynamic_cast<TFrmSuggestion&>(form);
         EXPECT_EQ(f.cboxCategory->ItemIndex(), 0);
         EXPECT_EQ(f.cboxCategory->GetText(), "Product Features");
+        EXPECT_NE(Screen->Cursor(), crHourGlass) << "no hour-glass while the person types";
         FillSuggestion(f);
         f.btnSubmit->Click();
     });
