@@ -32,7 +32,8 @@ struct TIdeTestOptions {
     bool Windows = false;  // the IDE's windows attached from the start (else AttachWindows)
     TRealScc Scc = DefaultRealScc();  // what InstallScc installs
     // The add-in meets its first start: the mailing-list tip and the automatic update check
-    // (else both are settled before the test, as qbr-setup --quiet-start does).
+    // (else the tip counts as shown and the check as made today, as qbr-setup --quiet-start
+    // leaves them).
     bool FirstStart = false;
 };
 

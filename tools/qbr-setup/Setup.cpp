@@ -1,5 +1,6 @@
 #include "Setup.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "win/Registry.h"
@@ -88,8 +89,11 @@ std::vector<std::string> RunSetup(const TSetupOptions& options) {
             OpenForWrite(reg, HKEY_CURRENT_USER, ide->ProductKey + "\\Tips");
             reg.WriteBool("JoinList", false);
             OpenForWrite(reg, HKEY_CURRENT_USER, ide->ProductKey + "\\Options");
-            reg.WriteInteger("AutoCheckEvery", 0);
-            report.push_back("HKEY_CURRENT_USER\\" + ide->ProductKey + ": no first-start tip, no automatic update check");
+            // As if the automatic check had run today: it is not due again for its interval, and
+            // the options keep their defaults.
+            reg.WriteInteger("LastUpdateCheck", static_cast<int>(std::trunc(static_cast<double>(Now()))));
+            report.push_back("HKEY_CURRENT_USER\\" + ide->ProductKey +
+                             ": the first-start tip shown, the automatic update check made today");
             reg.CloseKey();
         }
     }

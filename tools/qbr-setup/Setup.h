@@ -46,7 +46,7 @@ struct TSetupOptions {
     bool MakeDefault = true;        // the local provider becomes the default
     bool RequireFiles = true;       // libraries must exist
     // The IDEs' add-in starts as after its first start: the mailing-list tip counts as shown and
-    // the automatic update check is off (for scripted sessions and tests).
+    // the automatic update check as made today, so it is not due (for scripted sessions and tests).
     bool QuietStart = false;
 };
 

@@ -1,5 +1,7 @@
 #include "LifecycleTestSupport.h"
 
+#include <cmath>
+
 #include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "rtl/SysUtils.h"
@@ -62,11 +64,11 @@ LifecycleTest::LifecycleTest() : IDE(MakeInterfaced<TFakeIDE>(Delphi6Key)) {
     ResetKeyboard();
     InitProductStrings(Delphi6Key);
     // The add-in starts as after its first start, as qbr-setup --quiet-start leaves it: the
-    // mailing-list tip shown, the automatic update check off.
+    // mailing-list tip shown, the automatic update check made today.
     TTipsConfig().SetShowTip("JoinList", false);
     {
         TRegistry reg(KEY_ALL_ACCESS);
-        if (reg.OpenKey("\\" + ProductIdeKey + "\\Options", true)) reg.WriteInteger("AutoCheckEvery", 0);
+        if (reg.OpenKey("\\" + ProductIdeKey + "\\Options", true)) reg.WriteInteger("LastUpdateCheck", static_cast<int>(std::trunc(static_cast<double>(Now()))));
     }
     Application->ClearExceptions();
     Application->OnException = [](TObject*, const std::exception&) {};

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +102,8 @@ TEST_F(SetupTest, OneIdeAndRelativePathsStoredInFull) {
     EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, Installed, "Quillbridge Local Repository"), "<no key>");
 }
 
-// The first start settled for the chosen IDEs only: the tip counts as shown, no automatic check.
+// The first start settled for the chosen IDEs only: the tip counts as shown, the automatic check
+// as made today.
 TEST_F(SetupTest, AQuietStartSettlesTheFirstStartOfTheChosenIdes) {
     TSetupOptions o;
     o.Ides = {"cbuilder"};
@@ -114,9 +116,10 @@ TEST_F(SetupTest, AQuietStartSettlesTheFirstStartOfTheChosenIdes) {
     const std::string cbuilder = "Software\\Brenwick\\Quillbridge\\1.0\\C++Builder\\6.0";
     const std::string delphi = "Software\\Brenwick\\Quillbridge\\1.0\\Delphi\\6.0";
     EXPECT_EQ(integer(cbuilder + "\\Tips", "JoinList"), 0);
-    EXPECT_EQ(integer(cbuilder + "\\Options", "AutoCheckEvery"), 0);
+    EXPECT_EQ(integer(cbuilder + "\\Options", "LastUpdateCheck"), static_cast<int>(std::trunc(static_cast<double>(Now()))));
+    EXPECT_EQ(integer(cbuilder + "\\Options", "AutoCheckEvery"), -1) << "the interval keeps its default";
     EXPECT_EQ(integer(delphi + "\\Tips", "JoinList"), -1);
-    EXPECT_EQ(integer(delphi + "\\Options", "AutoCheckEvery"), -1);
+    EXPECT_EQ(integer(delphi + "\\Options", "LastUpdateCheck"), -1);
 }
 
 TEST_F(SetupTest, RunningTwiceKeepsOneEntryEach) {
