@@ -102,6 +102,21 @@ TEST_F(WebCommandsTest, ABugReportCarriesTheVersionTheProviderAndTheRealSystem) 
         EXPECT_NE(body.find(part), std::string::npos) << part << "\n" << body;
 }
 
+// A provider that does not load is the likely subject of the report: it is named all the same.
+TEST_F(WebCommandsTest, ABugReportNamesAProviderThatDoesNotLoad) {
+    qbrtest::WriteFile(Providers.Install("Broken", true), "not a library");
+    GlobalProviderManager = MakeInterfaced<TQBRProviderManagerImpl>();
+    Person.ExpectModal("Bug Report", [](TCustomForm& form) {
+        auto& f = dynamic_cast<TFrmBugReport&>(form);
+        EXPECT_EQ(f.edProvider->GetText(), "Broken");
+        f.btnCancel->Click();
+    });
+    GlobalWebCommands->ReportBug();
+    Person.Verify();
+    GlobalProviderManager = nullptr;
+    EXPECT_TRUE(qbrtest::ExceptionReports().empty());
+}
+
 // A required field left empty (or an address without "@") is named, gets the focus, and the form
 // stays open; nothing is posted.
 TEST_F(WebCommandsTest, ARequiredFieldMissingKeepsTheFormOpenWithTheFocusOnIt) {
