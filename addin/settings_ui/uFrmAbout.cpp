@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/QBRConfig.h"
 #include "config/QBRConfigHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "lifecycle/QBRManager.h"
@@ -63,6 +64,9 @@ TFrmAbout::TFrmAbout(TComponent* AOwner) : TQBRForm(AOwner, TFrmAbout::ClassInfo
     lblVersion->SetCaption("Build: " + AddInVersion());
     lblIDE->SetCaption("IDE: " + StringReplace(IdeNameAndVersion, "\\", " ", rfReplaceAll));
     SetCaption("About Quillbridge " + ProductVersion);
+    // The same addresses the web commands and the feedback forms use.
+    lblEmail->SetCaption(SupportMailAddress);
+    lblWebSite->SetCaption(TQBRWebConfig().WebAddress("/"));
 }
 
 TFrmAbout::~TFrmAbout() { SaveStateOnce(); }

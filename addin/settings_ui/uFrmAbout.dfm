@@ -63,7 +63,7 @@ inherited FrmAbout: TFrmAbout
     Left = 76
     Top = 120
     Cursor = crHandPoint
-    Caption = 'support@brenwick.example'
+    Caption = 'support@quillbridge.example'
     Font.Color = clBlue
     Font.Style = [fsUnderline]
     ParentFont = False
@@ -82,7 +82,7 @@ inherited FrmAbout: TFrmAbout
     Left = 76
     Top = 138
     Cursor = crHandPoint
-    Caption = 'http://www.brenwick.example/quillbridge'
+    Caption = 'https://www.quillbridge.example/'
     Font.Color = clBlue
     Font.Style = [fsUnderline]
     ParentFont = False

@@ -26,9 +26,6 @@ std::string URLEncode(const std::string& value);
 // name=value pairs, values encoded, joined by "&".
 std::string EncodeFormFields(const TFormFields& fields);
 
-// The maker's support address, where the form-mail script sends the forms.
-inline constexpr const char* SupportMailAddress = "support@quillbridge.example";
-
 class TFrmWebForm : public TQBRForm {
     QBR_CLASS(TFrmWebForm, TQBRForm)
 public:
