@@ -16,6 +16,7 @@ namespace {
 
 class SourceControlSessionTest : public qbrtest::IdeTest {
 protected:
+    explicit SourceControlSessionTest(qbrtest::TIdeTestOptions options = {}) : IdeTest(std::move(options)) {}
     int Run(const std::string& commandLine) {
         const int status = std::system(("cd '" + Work() + "' && " + commandLine + " > out.txt 2>&1").c_str());
         FOutput = qbrtest::ReadFile(Work() + "/out.txt");
@@ -212,6 +213,37 @@ TEST_F(SourceControlSessionTest, AnExtraFolderOfTheProjectPropertiesTakesPartInC
         << qbrtest::ReadFile(Demo("Qbr.SCC"));
     ASSERT_EQ(Run(Tool("qbr-repo") + " checkouts '" + repository + "'"), 0) << Output();
     EXPECT_NE(Output().find("$/Project1/docs/Notes.txt"), std::string::npos) << Output();
+}
+
+// A person's first day, from the add-in's first start: the one-time tip, the project added from
+// the menu, a required comment set in the options, a unit checked out by typing into it, the
+// changed files checked in, nothing left to synchronise, the about box.
+class FirstDayTest : public SourceControlSessionTest {
+protected:
+    FirstDayTest() : SourceControlSessionTest(qbrtest::TIdeTestOptions{.FirstStart = true}) {}
+};
+
+TEST_F(FirstDayTest, APersonsDayFromTheFirstStartEndsWithTheWorkInTheRepository) {
+    const std::string repository = Install();
+    // The first start's quiet update check finds no server, as off line.
+    qbrtest::WriteFile(Work() + "/web.reg",
+                       "Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\Brenwick\\Quillbridge\\1.0\\Web]\n"
+                       "\"UpdateAddress\"=\"https://127.0.0.1:1/version.txt\"\n");
+    ASSERT_EQ(Run(Tool("qbr-reg") + " import '" + Work() + "/web.reg'"), 0) << Output();
+    Play("a-day.qbr");
+    EXPECT_NE(Output().find("Did you know..."), std::string::npos) << Output();
+    EXPECT_NE(Output().find("Build: "), std::string::npos) << Output();
+
+    ASSERT_EQ(Run(Tool("qbr-repo") + " history '" + repository + "' '$/Project1' Unit1.pas"), 0) << Output();
+    EXPECT_NE(Output().find("the morning's work"), std::string::npos) << Output();
+    EXPECT_NE(qbrtest::ReadFile(Demo("Unit1.pas")).find("// the morning's work"), std::string::npos);
+    EXPECT_FALSE(qbrtest::IsWritable(Demo("Unit1.pas")));
+
+    // The next start shows no tip.
+    qbrtest::WriteFile(Work() + "/again.qbr", "quit\n");
+    ASSERT_EQ(Run(std::string("'") + QBR_IDE + "' --script again.qbr DelphiDemo/Project1.dpr"), 0) << Output();
+    EXPECT_EQ(Output().find("Did you know..."), std::string::npos) << Output();
 }
 
 }  // namespace
