@@ -22,9 +22,18 @@ using localscc::SameUser;
 
 namespace {
 
-// A modification older than this, before the stat was taken, is trusted by the stat cache:
-// a later change of the file cannot keep its time.
-constexpr std::int64_t kRacyNs = 50'000'000;
+
+// A checksum kept in memory stands for the file's stat only when the file's last change lies
+// this much before the file clock's time at the start of the read: any later change then
+// carries a later change time. The margin covers file systems whose stamps are cut to some
+// fraction of a millisecond; a change time on a whole millisecond may come from a coarser one
+// (or a clock set back), and is not trusted at all.
+constexpr std::int64_t kMemoRacyNs = 1'000'000;
+constexpr std::size_t kHashMemoMax = 200'000;
+
+bool MemoTrusts(const TLocalStat& st, std::int64_t readFrom) {
+    return st.CTimeNs % 1'000'000 != 0 && st.CTimeNs + kMemoRacyNs < readFrom;
+}
 
 // Why an operation leaves a file alone: the result code and the message for the person.
 struct TRefusal {
@@ -56,6 +65,11 @@ private:
 };
 
 }  // namespace
+
+bool StatVouches(const TWorkState& ws, const TLocalStat& st) {
+    return ws.Size == st.Size && ws.MTimeNs == st.MTimeNs && ws.Inode == st.Inode && StatSettled(st, ws.RecordedNs) &&
+           !ws.LocalSha.empty();
+}
 
 std::string DefaultRepositoryFile() { return EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo"; }
 
@@ -167,17 +181,32 @@ bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, T
     cacheChanged = false;
     if (!statDone) st = StatLocal(path);
     if (!st.Exists) return false;
-    if (ws && ws->Size == st.Size && ws->MTimeNs == st.MTimeNs && ws->Inode == st.Inode &&
-        st.MTimeNs + kRacyNs < ws->RecordedNs && !ws->LocalSha.empty()) {
+    if (ws && StatVouches(*ws, st)) {
         sha = ws->LocalSha;
         return true;
     }
+    {
+        std::lock_guard<std::mutex> lock(FMemoLock);
+        auto it = FHashMemo.find(path);
+        if (it != FHashMemo.end() && it->second.Size == st.Size && it->second.MTimeNs == st.MTimeNs &&
+            it->second.CTimeNs == st.CTimeNs && it->second.Inode == st.Inode) {
+            sha = it->second.Sha;
+            cacheChanged = true;  // the stat cache could not vouch for it: its record is worth writing
+            return true;
+        }
+    }
+    const std::int64_t readFrom = FileClockNs();
     std::string content;
     if (!ReadLocal(path, content)) return false;
     sha = Sha1Hex(content);
     // Worth recording only when the file held still while it was read.
     TLocalStat after = StatLocal(path);
     cacheChanged = after.Exists && after.Size == st.Size && after.MTimeNs == st.MTimeNs;
+    if (cacheChanged && after.CTimeNs == st.CTimeNs && after.Inode == st.Inode && MemoTrusts(st, readFrom)) {
+        std::lock_guard<std::mutex> lock(FMemoLock);
+        if (FHashMemo.size() >= kHashMemoMax) FHashMemo.clear();
+        FHashMemo[path] = THashMemo{st.Size, st.MTimeNs, st.CTimeNs, st.Inode, sha};
+    }
     return true;
 }
 
@@ -302,6 +331,10 @@ SCCRTN TLocalSccContext::CloseProject() {
     } catch (const ERepositoryError&) {
     }
     FCache.reset();  // its stamp means nothing to the next repository connection
+    {
+        std::lock_guard<std::mutex> lock(FMemoLock);
+        FHashMemo.clear();
+    }
     FEvents.clear();
     FQueued.clear();
     FRepo.reset();
@@ -1010,14 +1043,27 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     std::string rel;
     if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
-    auto f = FRepo->FindFile(FProject.Id, rel);
+    // A comparison per file of a long list: what the last status query read answers while
+    // nothing was committed since, instead of two reads of the repository.
+    std::optional<TRepoFile> f;
+    std::optional<TWorkState> ws;
+    if (const TStatusCache* cache = FreshStatusCache()) {
+        auto it = cache->Live.find(Lower(rel));
+        if (it != cache->Live.end()) {
+            f = cache->Files[it->second];
+            auto w = cache->States.find(f->Id);
+            if (w != cache->States.end()) ws = w->second;
+        }
+    } else {
+        f = FRepo->FindFile(FProject.Id, rel);
+        if (f) ws = FRepo->WorkStateOf(FFolder, f->Id);
+    }
     if (!f) return Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
     const std::string path = Full(rel);
     TDiffOptions opt;
     opt.IgnoreCase = (flags & SCC_DIFF_IGNORECASE) != 0;
     opt.IgnoreSpace = (flags & SCC_DIFF_IGNORESPACE) != 0;
     const bool loose = opt.IgnoreCase || opt.IgnoreSpace;
-    auto ws = FRepo->WorkStateOf(FFolder, f->Id);
     if (flags & SCC_DIFF_QD_TIME) {
         TLocalStat st = StatLocal(path);
         if (!st.Exists) return SCC_E_FILENOTEXIST;

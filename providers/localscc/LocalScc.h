@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -34,6 +35,14 @@ constexpr int kEventIntervalMs = 500;
 
 // The repository used when none is named: in the environment prefix.
 std::string DefaultRepositoryFile();
+
+// A modification older than this, before the stat was taken, is trusted by the stat cache:
+// a later change of the file cannot keep its time.
+constexpr std::int64_t kRacyNs = 50'000'000;
+// Whether a record taken at recordedNs of a file with this stat could be trusted.
+inline bool StatSettled(const TLocalStat& st, std::int64_t recordedNs) { return st.MTimeNs + kRacyNs < recordedNs; }
+// Whether the folder's record stands for the file's content without reading it.
+bool StatVouches(const TWorkState& ws, const TLocalStat& st);
 
 class TLocalSccContext {
 public:
@@ -66,8 +75,10 @@ public:
     SCCRTN GetEvents(char* fileName, SccLong* status, SccLong* remaining);
     // Gathers those changes from the repository's history into the queue. Costs one cheap query
     // when nothing was committed since the last look. Other calls look every time; SccGetEvents
-    // (throttle) at most once per kEventIntervalMs. Never throws.
-    void RefreshEvents(bool throttle);
+    // (throttle) at most once per kEventIntervalMs. With stampSeen the repository's change stamp
+    // was just read (StampReads moved) and is taken as read. Never throws.
+    void RefreshEvents(bool throttle, bool stampSeen = false);
+    std::uint64_t StampReads() const { return FRepo ? FRepo->StampReads() : 0; }
     // The options for a command when they are ones this context made, else none.
     const TLocalSccOptions* OptionsFor(SccCmdOpts options, SCCCOMMAND command) const;
 
@@ -103,8 +114,8 @@ private:
     // -24 with a message when a name read from the repository does not lie inside the folder.
     SCCRTN CheckStoredName(const std::string& rel) const;
     struct TLocalContent;
-    // The local file's content checksum, through the stat cache when possible.
-    // With statDone, st already holds the file's stat.
+    // The local file's content checksum, through the stat cache or the checksums this session
+    // already took when possible. With statDone, st already holds the file's stat.
     bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
                   bool& cacheChanged, bool statDone = false) const;
     // What the folder holds of the file: its record, or without one (removing a file drops every
@@ -133,11 +144,13 @@ private:
         std::unordered_map<std::int64_t, TWorkState> States;
     };
     TStatusCache& StatusCache();
+    // The kept read when nothing was committed since it was made, else none (never reads it).
+    const TStatusCache* FreshStatusCache();
     // Lets the user choose a version of the file to get, and places it; 0 when none was chosen.
     SCCRTN OfferVersions(const TRepoFile& file, const std::string& rel);
     SCCRTN PlaceVersion(const TRepoFile& file, const std::string& rel, int version);
     void StartEvents();
-    void GatherEvents();
+    void GatherEvents(bool stampSeen);
 
     struct TEvent {
         std::string Name;  // full local name
@@ -153,6 +166,18 @@ private:
     // for another process's write lock.
     bool FStatusReadOnly = false;
     std::unique_ptr<TStatusCache> FCache;
+    // Checksums taken in this session, by full name, for files that a later change could not
+    // leave with the same stat (see LocalSha): a file just written is read once, not once per
+    // query. Only in memory, so dropped with the project. Passes on several threads share it.
+    struct THashMemo {
+        std::int64_t Size = 0;
+        std::int64_t MTimeNs = 0;
+        std::int64_t CTimeNs = 0;
+        std::int64_t Inode = 0;
+        std::string Sha;
+    };
+    mutable std::mutex FMemoLock;
+    mutable std::unordered_map<std::string, THashMemo> FHashMemo;
     std::unique_ptr<TRepository> FRepo;
     TRepoProject FProject;
     std::string FFolder;

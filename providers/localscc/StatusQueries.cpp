@@ -12,6 +12,10 @@ using localscc::SameUser;
 
 // --- status -----------------------------------------------------------------------------------
 
+const TLocalSccContext::TStatusCache* TLocalSccContext::FreshStatusCache() {
+    return FCache && FCache->Stamp == FRepo->ChangeStamp() ? FCache.get() : nullptr;
+}
+
 TLocalSccContext::TStatusCache& TLocalSccContext::StatusCache() {
     std::int64_t stamp = FRepo->ChangeStamp();
     if (FCache && FCache->Stamp == stamp) return *FCache;
@@ -99,7 +103,17 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
     };
     // One read of the project's tables for the whole list, kept for the next call.
     RunShared(count, 2048, statPass, [&] { cache = &StatusCache(); });
-    RunShared(count, 2048, hashPass, [] {});
+    // Files the stat cache cannot vouch for are read: worth threads from far fewer of them.
+    std::size_t toRead = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TProbe& p = probes[i];
+        if (p.Check != TNameCheck::Inside) continue;
+        auto it = cache->Live.find(p.Key);
+        if (it == cache->Live.end()) continue;
+        auto ws = cache->States.find(cache->Files[it->second].Id);
+        if (ws == cache->States.end() || !StatVouches(ws->second, p.St)) ++toRead;
+    }
+    RunShared(count, toRead >= 128 ? 128 : 2048, hashPass, [] {});
     std::vector<TWorkState> updates;
     for (std::size_t i = 0; i < count; ++i) {
         TProbe& p = probes[i];
@@ -128,6 +142,9 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         }
         const TWorkState* ws = p.Ws;
         auto record = [&](int version, const std::string& base) {
+            // A record of a file changed a moment ago would not be trusted by the next query
+            // either: only a new version or base is worth writing then.
+            if (ws && ws->Version == version && ws->BaseSha == base && !StatSettled(p.St, NowNs())) return;
             TWorkState w = ws ? *ws : TWorkState{};
             w.FileId = f.Id;
             w.Version = version;
