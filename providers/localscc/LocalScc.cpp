@@ -177,7 +177,7 @@ SCCRTN TLocalSccContext::CheckStoredName(const std::string& rel) const {
 }
 
 bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                                bool& cacheChanged, bool statDone) const {
+                                bool& cacheChanged, bool statDone, bool* keepLater) const {
     cacheChanged = false;
     if (!statDone) st = StatLocal(path);
     if (!st.Exists) return false;
@@ -185,15 +185,13 @@ bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, T
         sha = ws->LocalSha;
         return true;
     }
-    {
-        std::lock_guard<std::mutex> lock(FMemoLock);
-        auto it = FHashMemo.find(path);
-        if (it != FHashMemo.end() && it->second.Size == st.Size && it->second.MTimeNs == st.MTimeNs &&
-            it->second.CTimeNs == st.CTimeNs && it->second.Inode == st.Inode) {
-            sha = it->second.Sha;
-            cacheChanged = true;  // the stat cache could not vouch for it: its record is worth writing
-            return true;
-        }
+    if (keepLater) *keepLater = false;
+    if (auto it = FHashMemo.find(path); it != FHashMemo.end() && it->second.Size == st.Size &&
+                                        it->second.MTimeNs == st.MTimeNs && it->second.CTimeNs == st.CTimeNs &&
+                                        it->second.Inode == st.Inode) {
+        sha = it->second.Sha;
+        cacheChanged = true;  // the stat cache could not vouch for it: its record is worth writing
+        return true;
     }
     const std::int64_t readFrom = FileClockNs();
     std::string content;
@@ -203,11 +201,17 @@ bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, T
     TLocalStat after = StatLocal(path);
     cacheChanged = after.Exists && after.Size == st.Size && after.MTimeNs == st.MTimeNs;
     if (cacheChanged && after.CTimeNs == st.CTimeNs && after.Inode == st.Inode && MemoTrusts(st, readFrom)) {
-        std::lock_guard<std::mutex> lock(FMemoLock);
-        if (FHashMemo.size() >= kHashMemoMax) FHashMemo.clear();
-        FHashMemo[path] = THashMemo{st.Size, st.MTimeNs, st.CTimeNs, st.Inode, sha};
+        if (keepLater)
+            *keepLater = true;
+        else
+            KeepSha(path, st, sha);
     }
     return true;
+}
+
+void TLocalSccContext::KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha) const {
+    if (FHashMemo.size() >= kHashMemoMax) FHashMemo.clear();
+    FHashMemo[path] = THashMemo{st.Size, st.MTimeNs, st.CTimeNs, st.Inode, sha};
 }
 
 std::optional<TWorkState> TLocalSccContext::HeldState(const TRepoFile& file, std::optional<TWorkState> ws,
@@ -331,10 +335,7 @@ SCCRTN TLocalSccContext::CloseProject() {
     } catch (const ERepositoryError&) {
     }
     FCache.reset();  // its stamp means nothing to the next repository connection
-    {
-        std::lock_guard<std::mutex> lock(FMemoLock);
-        FHashMemo.clear();
-    }
+    FHashMemo.clear();
     FEvents.clear();
     FQueued.clear();
     FRepo.reset();

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -115,9 +114,12 @@ private:
     SCCRTN CheckStoredName(const std::string& rel) const;
     struct TLocalContent;
     // The local file's content checksum, through the stat cache or the checksums this session
-    // already took when possible. With statDone, st already holds the file's stat.
+    // already took when possible. With statDone, st already holds the file's stat. With
+    // keepLater (passes on several threads, which only read the kept checksums) a checksum
+    // worth keeping is only marked there, for KeepSha afterwards.
     bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                  bool& cacheChanged, bool statDone = false) const;
+                  bool& cacheChanged, bool statDone = false, bool* keepLater = nullptr) const;
+    void KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha) const;
     // What the folder holds of the file: its record, or without one (removing a file drops every
     // folder's record) the version whose content the local copy has, if any.
     std::optional<TWorkState> HeldState(const TRepoFile& file, std::optional<TWorkState> ws, bool exists,
@@ -168,7 +170,7 @@ private:
     std::unique_ptr<TStatusCache> FCache;
     // Checksums taken in this session, by full name, for files that a later change could not
     // leave with the same stat (see LocalSha): a file just written is read once, not once per
-    // query. Only in memory, so dropped with the project. Passes on several threads share it.
+    // query. Only in memory, so dropped with the project.
     struct THashMemo {
         std::int64_t Size = 0;
         std::int64_t MTimeNs = 0;
@@ -176,7 +178,6 @@ private:
         std::int64_t Inode = 0;
         std::string Sha;
     };
-    mutable std::mutex FMemoLock;
     mutable std::unordered_map<std::string, THashMemo> FHashMemo;
     std::unique_ptr<TRepository> FRepo;
     TRepoProject FProject;

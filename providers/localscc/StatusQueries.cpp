@@ -59,6 +59,7 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         const TWorkState* Ws = nullptr;
         bool Exists = false;
         bool Changed = false;
+        bool Keep = false;  // a checksum worth keeping for the session
         TLocalStat St;
         std::string Sha;
     };
@@ -98,11 +99,12 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             p.File = &cache->Files[it->second];
             auto ws = cache->States.find(p.File->Id);
             p.Ws = ws == cache->States.end() ? nullptr : &ws->second;
-            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true);
+            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true, &p.Keep);
         }
     };
-    // One read of the project's tables for the whole list, kept for the next call.
-    RunShared(count, 2048, statPass, [&] { cache = &StatusCache(); });
+    // One read of the project's tables for the whole list, kept for the next call, on this
+    // thread while others stat the files.
+    RunShared(count, 256, statPass, [&] { cache = &StatusCache(); });
     // Files the stat cache cannot vouch for are read: worth threads from far fewer of them.
     std::size_t toRead = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -114,6 +116,8 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         if (ws == cache->States.end() || !StatVouches(ws->second, p.St)) ++toRead;
     }
     RunShared(count, toRead >= 128 ? 128 : 2048, hashPass, [] {});
+    for (std::size_t i = 0; i < count; ++i)
+        if (probes[i].Keep) KeepSha(names[i], probes[i].St, probes[i].Sha);
     std::vector<TWorkState> updates;
     for (std::size_t i = 0; i < count; ++i) {
         TProbe& p = probes[i];
