@@ -1045,19 +1045,20 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
     std::string rel;
     if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
     // A comparison per file of a long list: what the last status query read answers while
-    // nothing was committed since, instead of two reads of the repository.
-    std::optional<TRepoFile> f;
-    std::optional<TWorkState> ws;
+    // nothing was committed since, instead of two reads of the repository. f and ws may point
+    // into that read, which a call-back's query can replace: not used after any call-back.
+    std::optional<TRepoFile> readFile;
+    std::optional<TWorkState> readState;
+    const TRepoFile* f = nullptr;
+    const TWorkState* ws = nullptr;
     if (const TStatusCache* cache = FreshStatusCache()) {
-        auto it = cache->Live.find(Lower(rel));
-        if (it != cache->Live.end()) {
-            f = cache->Files[it->second];
-            auto w = cache->States.find(f->Id);
-            if (w != cache->States.end()) ws = w->second;
+        if (auto it = cache->Live.find(Lower(rel)); it != cache->Live.end()) {
+            f = &cache->Files[it->second];
+            if (auto w = cache->States.find(f->Id); w != cache->States.end()) ws = &w->second;
         }
-    } else {
-        f = FRepo->FindFile(FProject.Id, rel);
-        if (f) ws = FRepo->WorkStateOf(FFolder, f->Id);
+    } else if ((readFile = FRepo->FindFile(FProject.Id, rel))) {
+        f = &*readFile;
+        if ((readState = FRepo->WorkStateOf(FFolder, f->Id))) ws = &*readState;
     }
     if (!f) return Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
     const std::string path = Full(rel);
@@ -1085,7 +1086,7 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
         TLocalStat st;
         std::string sha;
         bool changed = false;
-        if (!LocalSha(path, ws ? &*ws : nullptr, st, sha, changed)) return SCC_E_FILENOTEXIST;
+        if (!LocalSha(path, ws, st, sha, changed)) return SCC_E_FILENOTEXIST;
         return sha == f->Sha ? SCC_OK : SCC_I_FILEDIFFERS;
     }
     std::string local;

@@ -1,7 +1,8 @@
 // The status side of the provider context: QueryInfo (the statuses of many files at once, through
 // one read of the project and the stat cache) and PopulateList.
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "LocalScc.h"
 #include "LocalSccShared.h"
@@ -208,8 +209,9 @@ SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char*
     SccLong* st = status ? status : own.data();
     const bool folders = (flags & SCC_PL_DIR) != 0;
     // Folders to look into for files the list does not hold yet (files other users added).
-    std::set<std::string> dirs;
-    std::set<std::string> listed;
+    std::unordered_set<std::string> dirs;
+    std::unordered_set<std::string> listed;
+    listed.reserve(std::size_t(n));
     bool go = true;
     if (!folders) {
         if (n > 0 && QueryInfo(n, names, st) != SCC_OK) return SCC_E_NONSPECIFICERROR;
@@ -250,15 +252,29 @@ SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char*
         }
     }
     if (!go || (command != SCC_COMMAND_GET && !folders)) return SCC_OK;
-    // Repository files in those folders that the caller did not name.
-    std::vector<std::string> extra;
-    for (auto& f : FRepo->Files(FProject.Id, false)) {
+    // Repository files in those folders that the caller did not name, in the order of their
+    // names: from the status query's read when nothing was committed since.
+    std::vector<TRepoFile> read;
+    std::vector<const TRepoFile*> found;
+    auto consider = [&](const TRepoFile& f) {
+        if (f.Deleted) return;
         std::string lname = Lower(f.Name);
-        if (listed.count(lname)) continue;
+        if (listed.count(lname)) return;
         std::size_t slash = lname.rfind('/');
-        std::string dir = slash == std::string::npos ? std::string() : lname.substr(0, slash);
-        if (dirs.count(dir)) extra.push_back(Full(f.Name));
+        if (dirs.count(slash == std::string::npos ? std::string() : lname.substr(0, slash))) found.push_back(&f);
+    };
+    if (const TStatusCache* cache = FreshStatusCache()) {
+        for (const TRepoFile& f : cache->Files) consider(f);
+        std::sort(found.begin(), found.end(), [](const TRepoFile* a, const TRepoFile* b) {
+            const std::string la = Lower(a->Name), lb = Lower(b->Name);
+            return la != lb ? la < lb : a->Id < b->Id;
+        });
+    } else {
+        read = FRepo->Files(FProject.Id, false);
+        for (const TRepoFile& f : read) consider(f);
     }
+    std::vector<std::string> extra;
+    for (const TRepoFile* f : found) extra.push_back(Full(f->Name));
     if (extra.empty()) return SCC_OK;
     std::vector<const char*> ptrs;
     for (auto& e : extra) ptrs.push_back(e.c_str());
