@@ -30,6 +30,9 @@ namespace {
 // (or a clock set back), and is not trusted at all.
 constexpr std::int64_t kMemoRacyNs = 1'000'000;
 constexpr std::size_t kHashMemoMax = 200'000;
+// What is kept of the content, for a check-in right after the status query of its list.
+constexpr std::size_t kMemoContentFile = 256 * 1024;
+constexpr std::size_t kMemoContentMax = 16 * 1024 * 1024;
 
 bool MemoTrusts(const TLocalStat& st, std::int64_t readFrom) {
     return st.CTimeNs % 1'000'000 != 0 && st.CTimeNs + kMemoRacyNs < readFrom;
@@ -177,7 +180,8 @@ SCCRTN TLocalSccContext::CheckStoredName(const std::string& rel) const {
 }
 
 bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                                bool& cacheChanged, bool statDone, bool* keepLater) const {
+                                bool& cacheChanged, bool statDone, bool* keepLater,
+                                std::string* keptContent) const {
     cacheChanged = false;
     if (!statDone) st = StatLocal(path);
     if (!st.Exists) return false;
@@ -186,9 +190,7 @@ bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, T
         return true;
     }
     if (keepLater) *keepLater = false;
-    if (auto it = FHashMemo.find(path); it != FHashMemo.end() && it->second.Size == st.Size &&
-                                        it->second.MTimeNs == st.MTimeNs && it->second.CTimeNs == st.CTimeNs &&
-                                        it->second.Inode == st.Inode) {
+    if (auto it = FHashMemo.find(path); it != FHashMemo.end() && it->second.Matches(st)) {
         sha = it->second.Sha;
         cacheChanged = true;  // the stat cache could not vouch for it: its record is worth writing
         return true;
@@ -201,17 +203,40 @@ bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, T
     TLocalStat after = StatLocal(path);
     cacheChanged = after.Exists && after.Size == st.Size && after.MTimeNs == st.MTimeNs;
     if (cacheChanged && after.CTimeNs == st.CTimeNs && after.Inode == st.Inode && MemoTrusts(st, readFrom)) {
-        if (keepLater)
+        if (keepLater) {
             *keepLater = true;
-        else
-            KeepSha(path, st, sha);
+            if (keptContent) *keptContent = std::move(content);
+        } else {
+            KeepSha(path, st, sha, std::move(content));
+        }
     }
     return true;
 }
 
-void TLocalSccContext::KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha) const {
-    if (FHashMemo.size() >= kHashMemoMax) FHashMemo.clear();
-    FHashMemo[path] = THashMemo{st.Size, st.MTimeNs, st.CTimeNs, st.Inode, sha};
+void TLocalSccContext::KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha,
+                               std::string content) const {
+    if (FHashMemo.size() >= kHashMemoMax) {
+        FHashMemo.clear();
+        FMemoContentBytes = 0;
+    }
+    THashMemo& m = FHashMemo[path];
+    if (m.HasContent) FMemoContentBytes -= m.Content.size();
+    m = THashMemo{st.Size, st.MTimeNs, st.CTimeNs, st.Inode, sha, {}, false};
+    if (content.size() <= kMemoContentFile && FMemoContentBytes + content.size() <= kMemoContentMax) {
+        FMemoContentBytes += content.size();
+        m.Content = std::move(content);
+        m.HasContent = true;
+    }
+}
+
+bool TLocalSccContext::TakeKeptContent(const std::string& path, const TLocalStat& st, std::string& content) {
+    auto it = FHashMemo.find(path);
+    if (it == FHashMemo.end() || !it->second.HasContent || !it->second.Matches(st)) return false;
+    FMemoContentBytes -= it->second.Content.size();
+    content = std::move(it->second.Content);
+    it->second.Content = {};
+    it->second.HasContent = false;
+    return true;
 }
 
 std::optional<TWorkState> TLocalSccContext::HeldState(const TRepoFile& file, std::optional<TWorkState> ws,
@@ -336,6 +361,7 @@ SCCRTN TLocalSccContext::CloseProject() {
     }
     FCache.reset();  // its stamp means nothing to the next repository connection
     FHashMemo.clear();
+    FMemoContentBytes = 0;
     FEvents.clear();
     FQueued.clear();
     FRepo.reset();
@@ -651,13 +677,15 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
             if (f)
                 for (auto& c : outs[f->Id]) mine = mine || MineHere(c);
             std::string content;
+            TLocalStat st;
+            bool kept = false;
             if (!f) {
                 r = Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
             } else if (!mine) {
                 r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
-            } else if (!StatLocal(Full(rel)).Exists) {
+            } else if (st = StatLocal(Full(rel)); !st.Exists) {
                 r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
-            } else if (!ReadLocal(Full(rel), content)) {
+            } else if (kept = TakeKeptContent(Full(rel), st, content); !kept && !ReadLocal(Full(rel), content)) {
                 r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
             }
             if (r != SCC_OK) {
@@ -667,7 +695,8 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
             TReady d;
             d.Id = f->Id;
             d.Rel = rel;
-            d.St = StatLocal(Full(rel));
+            // Kept content is the content of the file that st describes.
+            d.St = kept ? st : StatLocal(Full(rel));
             d.Whole = d.St.Size == std::int64_t(content.size());
             d.Blob = TRepository::Pack(content);
             ready.push_back(std::move(d));

@@ -116,10 +116,15 @@ private:
     // The local file's content checksum, through the stat cache or the checksums this session
     // already took when possible. With statDone, st already holds the file's stat. With
     // keepLater (passes on several threads, which only read the kept checksums) a checksum
-    // worth keeping is only marked there, for KeepSha afterwards.
+    // worth keeping is only marked there, its content moved to keptContent, for KeepSha.
     bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                  bool& cacheChanged, bool statDone = false, bool* keepLater = nullptr) const;
-    void KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha) const;
+                  bool& cacheChanged, bool statDone = false, bool* keepLater = nullptr,
+                  std::string* keptContent = nullptr) const;
+    // Keeps the checksum, and a small file's content while the budget lasts: a check-in that
+    // follows the status query of its list need not read the file again.
+    void KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha, std::string content) const;
+    // The content kept for the file when st still describes it; taken out (it serves once).
+    bool TakeKeptContent(const std::string& path, const TLocalStat& st, std::string& content);
     // What the folder holds of the file: its record, or without one (removing a file drops every
     // folder's record) the version whose content the local copy has, if any.
     std::optional<TWorkState> HeldState(const TRepoFile& file, std::optional<TWorkState> ws, bool exists,
@@ -177,8 +182,14 @@ private:
         std::int64_t CTimeNs = 0;
         std::int64_t Inode = 0;
         std::string Sha;
+        std::string Content;
+        bool HasContent = false;
+        bool Matches(const TLocalStat& st) const {
+            return Size == st.Size && MTimeNs == st.MTimeNs && CTimeNs == st.CTimeNs && Inode == st.Inode;
+        }
     };
     mutable std::unordered_map<std::string, THashMemo> FHashMemo;
+    mutable std::size_t FMemoContentBytes = 0;
     std::unique_ptr<TRepository> FRepo;
     TRepoProject FProject;
     std::string FFolder;

@@ -60,7 +60,8 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         const TWorkState* Ws = nullptr;
         bool Exists = false;
         bool Changed = false;
-        bool Keep = false;  // a checksum worth keeping for the session
+        bool Keep = false;  // a checksum worth keeping for the session, with this content
+        std::string Content;
         TLocalStat St;
         std::string Sha;
     };
@@ -100,7 +101,7 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             p.File = &cache->Files[it->second];
             auto ws = cache->States.find(p.File->Id);
             p.Ws = ws == cache->States.end() ? nullptr : &ws->second;
-            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true, &p.Keep);
+            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true, &p.Keep, &p.Content);
         }
     };
     // One read of the project's tables for the whole list, kept for the next call, on this
@@ -118,7 +119,7 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
     }
     RunShared(count, toRead >= 128 ? 128 : 2048, hashPass, [] {});
     for (std::size_t i = 0; i < count; ++i)
-        if (probes[i].Keep) KeepSha(names[i], probes[i].St, probes[i].Sha);
+        if (probes[i].Keep) KeepSha(names[i], probes[i].St, probes[i].Sha, std::move(probes[i].Content));
     std::vector<TWorkState> updates;
     for (std::size_t i = 0; i < count; ++i) {
         TProbe& p = probes[i];

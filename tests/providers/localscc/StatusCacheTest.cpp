@@ -33,7 +33,7 @@ struct TChangeCase {
 };
 void PrintTo(const TChangeCase& c, std::ostream* os) { *os << c.Label; }
 
-class LocalSccKeptChecksum : public LocalSccTest, public ::testing::WithParamInterface<TChangeCase> {
+class LocalSccKeptChecksumBase : public LocalSccTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(Alice.Open("alice", FolderA(), Repo()), SCC_OK);
@@ -43,6 +43,8 @@ protected:
     }
     std::string File() const { return FolderA() + "/Unit1.pas"; }
 };
+
+class LocalSccKeptChecksum : public LocalSccKeptChecksumBase, public ::testing::WithParamInterface<TChangeCase> {};
 
 TEST_P(LocalSccKeptChecksum, AChangeAfterAQueryIsSeenByTheNext) {
     const TChangeCase& c = GetParam();
@@ -65,6 +67,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalSccKeptChecksum,
                                            TChangeCase{"changed_later", true, true, true},
                                            TChangeCase{"rewritten_same_text", true, false, false}),
                          [](const auto& p) { return std::string(p.param.Label); });
+
+// A check-in right after the status query of its list stores what the file holds then.
+TEST_F(LocalSccKeptChecksumBase, ACheckInAfterAQueryStoresTheFileAsItIsThen) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        WriteFile(File(), "unit A;\n");
+        PinModificationTime(File());
+        Pause();
+        Alice.Statuses({File()});
+        if (changed) {
+            WriteFile(File(), "unit B;\n");
+            PinModificationTime(File());
+        }
+        ASSERT_EQ(Alice.Checkin({File()}, "", SCC_KEEP_CHECKEDOUT), SCC_OK);
+        EXPECT_EQ(Alice.Diff(File(), SCC_DIFF_QD_CONTENTS), SCC_OK);
+        EXPECT_EQ(Alice.Status(File()) & SCC_STATUS_MODIFIED, 0);
+    }
+}
 
 // A quick comparison after a status query, when the repository changed in between.
 class LocalSccDiffAfterQuery : public LocalSccTest {
