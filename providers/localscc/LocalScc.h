@@ -123,6 +123,11 @@ private:
     // Keeps the checksum, and a small file's content while the budget lasts: a check-in that
     // follows the status query of its list need not read the file again.
     void KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha, std::string content) const;
+    // Whether a checksum kept in this session stands for the file with this stat.
+    bool HeldInMemory(const std::string& path, const TLocalStat& st) const {
+        auto it = FHashMemo.find(path);
+        return it != FHashMemo.end() && it->second.Matches(st);
+    }
     // The content kept for the file when st still describes it; taken out (it serves once).
     bool TakeKeptContent(const std::string& path, const TLocalStat& st, std::string& content);
     // What the folder holds of the file: its record, or without one (removing a file drops every

@@ -170,7 +170,9 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             if (p.Changed) {
                 if (p.Sha == f.Sha)
                     record(f.Version, f.Sha);
-                else
+                else if (p.Sha == ws->BaseSha || !HeldInMemory(names[i], p.St))
+                    // A change of the folder's own is answered from memory for the session; its
+                    // check-in writes the record anyway. Not worth a write transaction per query.
                     record(ws->Version, ws->BaseSha);
             }
         } else if (p.Sha == f.Sha) {

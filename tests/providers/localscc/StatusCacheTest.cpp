@@ -86,6 +86,20 @@ TEST_F(LocalSccKeptChecksumBase, ACheckInAfterAQueryStoresTheFileAsItIsThen) {
     }
 }
 
+// A change of the folder's own is answered from memory within the session; the next session
+// (another context on the same folder) finds it on its own.
+TEST_F(LocalSccKeptChecksumBase, ALocalChangeIsSeenByTheNextSession) {
+    WriteFile(File(), "unit B;\n");
+    Pause();
+    for (int i = 0; i < 2; ++i) EXPECT_NE(Alice.Status(File()) & SCC_STATUS_MODIFIED, 0) << i;
+    TSession next;
+    ASSERT_EQ(next.Open("alice", FolderA(), Repo()), SCC_OK);
+    EXPECT_NE(next.Status(File()) & SCC_STATUS_MODIFIED, 0);
+    WriteFile(File(), "unit A;\n");
+    EXPECT_EQ(next.Status(File()) & SCC_STATUS_MODIFIED, 0);
+    EXPECT_EQ(Alice.Status(File()) & SCC_STATUS_MODIFIED, 0);
+}
+
 // A quick comparison after a status query, when the repository changed in between.
 class LocalSccDiffAfterQuery : public LocalSccTest {
 protected:
