@@ -22,12 +22,11 @@ using localscc::SameUser;
 
 namespace {
 
-
 // A checksum kept in memory stands for the file's stat only when the file's last change lies
 // this much before the file clock's time at the start of the read: any later change then
 // carries a later change time. The margin covers file systems whose stamps are cut to some
-// fraction of a millisecond; a change time on a whole millisecond may come from a coarser one
-// (or a clock set back), and is not trusted at all.
+// fraction of a millisecond; a change time on a whole millisecond may come from a coarser one,
+// and is not trusted at all.
 constexpr std::int64_t kMemoRacyNs = 1'000'000;
 constexpr std::size_t kHashMemoMax = 200'000;
 // What is kept of the content, for a check-in right after the status query of its list.

@@ -178,7 +178,7 @@ private:
     // for another process's write lock.
     bool FStatusReadOnly = false;
     std::unique_ptr<TStatusCache> FCache;
-    // Checksums taken in this session, by full name, for files that a later change could not
+    // Checksums taken in this session, by the name asked, for files that a later change could not
     // leave with the same stat (see LocalSha): a file just written is read once, not once per
     // query. Only in memory, so dropped with the project.
     struct THashMemo {
