@@ -1,6 +1,7 @@
 #include "rtl/SysUtils.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstring>
 
@@ -74,7 +75,14 @@ int CompareStr(std::string_view a, std::string_view b) {
 
 int CompareText(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
+    // Keys such as file names share long prefixes: equal bytes are skipped eight at a time.
+    size_t i = 0;
+    for (std::uint64_t x, y; i + 8 <= n; i += 8) {
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    for (; i < n; ++i) {
         auto x = static_cast<unsigned char>(UpChar(a[i])), y = static_cast<unsigned char>(UpChar(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }

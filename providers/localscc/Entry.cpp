@@ -62,6 +62,7 @@ SCCRTN Guard(void* context, F&& f) {
     if (!slot) return SCC_E_INITIALIZEFAILED;
     TLocalSccContext* ctx = slot->Ctx.get();
     TInCall inCall(*slot);
+    const std::uint64_t stampReads = ctx->StampReads();
     SCCRTN r;
     try {
         r = f(*ctx);
@@ -74,8 +75,9 @@ SCCRTN Guard(void* context, F&& f) {
     }
     // Every call is a chance to gather what others changed, so SccGetEvents finds it ready,
     // and to write what a busy repository held up.
+    // A call that looked at the repository's change stamp already did the cheap part.
     ctx->FlushDeferred(false);
-    ctx->RefreshEvents(false);
+    ctx->RefreshEvents(false, ctx->StampReads() != stampReads);
     return r;
 }
 

@@ -17,7 +17,7 @@ void TLocalSccContext::StartEvents() {
     FEventLook = {};
 }
 
-void TLocalSccContext::RefreshEvents(bool throttle) {
+void TLocalSccContext::RefreshEvents(bool throttle, bool stampSeen) {
     if (!FRepo || !FEventQueue) return;
     if (throttle) {
         // Only SccGetEvents' own looks count: it is what an idle IDE calls over and over.
@@ -29,13 +29,13 @@ void TLocalSccContext::RefreshEvents(bool throttle) {
     }
     // Events are a convenience: a busy or damaged repository must not fail the call they ride on.
     try {
-        GatherEvents();
+        GatherEvents(stampSeen);
     } catch (const std::exception&) {
     }
 }
 
-void TLocalSccContext::GatherEvents() {
-    std::int64_t stamp = FRepo->ChangeStamp();
+void TLocalSccContext::GatherEvents(bool stampSeen) {
+    std::int64_t stamp = stampSeen ? FRepo->LastChangeStamp() : FRepo->ChangeStamp();
     if (stamp == FEventStamp) return;
     auto queue = [&](const std::string& rel) {
         if (rel.empty()) return;

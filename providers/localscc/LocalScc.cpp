@@ -22,9 +22,20 @@ using localscc::SameUser;
 
 namespace {
 
-// A modification older than this, before the stat was taken, is trusted by the stat cache:
-// a later change of the file cannot keep its time.
-constexpr std::int64_t kRacyNs = 50'000'000;
+// A checksum kept in memory stands for the file's stat only when the file's last change lies
+// this much before the file clock's time at the start of the read: any later change then
+// carries a later change time. The margin covers file systems whose stamps are cut to some
+// fraction of a millisecond; a change time on a whole millisecond may come from a coarser one,
+// and is not trusted at all.
+constexpr std::int64_t kMemoRacyNs = 1'000'000;
+constexpr std::size_t kHashMemoMax = 200'000;
+// What is kept of the content, for a check-in right after the status query of its list.
+constexpr std::size_t kMemoContentFile = 256 * 1024;
+constexpr std::size_t kMemoContentMax = 16 * 1024 * 1024;
+
+bool MemoTrusts(const TLocalStat& st, std::int64_t readFrom) {
+    return st.CTimeNs % 1'000'000 != 0 && st.CTimeNs + kMemoRacyNs < readFrom;
+}
 
 // Why an operation leaves a file alone: the result code and the message for the person.
 struct TRefusal {
@@ -56,6 +67,11 @@ private:
 };
 
 }  // namespace
+
+bool StatVouches(const TWorkState& ws, const TLocalStat& st) {
+    return ws.Size == st.Size && ws.MTimeNs == st.MTimeNs && ws.Inode == st.Inode && StatSettled(st, ws.RecordedNs) &&
+           !ws.LocalSha.empty();
+}
 
 std::string DefaultRepositoryFile() { return EnvironmentPrefix() + "/localscc/Quillbridge.qbrrepo"; }
 
@@ -163,21 +179,62 @@ SCCRTN TLocalSccContext::CheckStoredName(const std::string& rel) const {
 }
 
 bool TLocalSccContext::LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                                bool& cacheChanged, bool statDone) const {
+                                bool& cacheChanged, bool statDone, bool* keepLater,
+                                std::string* keptContent) const {
     cacheChanged = false;
     if (!statDone) st = StatLocal(path);
     if (!st.Exists) return false;
-    if (ws && ws->Size == st.Size && ws->MTimeNs == st.MTimeNs && ws->Inode == st.Inode &&
-        st.MTimeNs + kRacyNs < ws->RecordedNs && !ws->LocalSha.empty()) {
+    if (ws && StatVouches(*ws, st)) {
         sha = ws->LocalSha;
         return true;
     }
+    if (keepLater) *keepLater = false;
+    if (auto it = FHashMemo.find(path); it != FHashMemo.end() && it->second.Matches(st)) {
+        sha = it->second.Sha;
+        cacheChanged = true;  // the stat cache could not vouch for it: its record is worth writing
+        return true;
+    }
+    const std::int64_t readFrom = FileClockNs();
     std::string content;
     if (!ReadLocal(path, content)) return false;
     sha = Sha1Hex(content);
     // Worth recording only when the file held still while it was read.
     TLocalStat after = StatLocal(path);
     cacheChanged = after.Exists && after.Size == st.Size && after.MTimeNs == st.MTimeNs;
+    if (cacheChanged && after.CTimeNs == st.CTimeNs && after.Inode == st.Inode && MemoTrusts(st, readFrom)) {
+        if (keepLater) {
+            *keepLater = true;
+            if (keptContent) *keptContent = std::move(content);
+        } else {
+            KeepSha(path, st, sha, std::move(content));
+        }
+    }
+    return true;
+}
+
+void TLocalSccContext::KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha,
+                               std::string content) const {
+    if (FHashMemo.size() >= kHashMemoMax) {
+        FHashMemo.clear();
+        FMemoContentBytes = 0;
+    }
+    THashMemo& m = FHashMemo[path];
+    if (m.HasContent) FMemoContentBytes -= m.Content.size();
+    m = THashMemo{st.Size, st.MTimeNs, st.CTimeNs, st.Inode, sha, {}, false};
+    if (content.size() <= kMemoContentFile && FMemoContentBytes + content.size() <= kMemoContentMax) {
+        FMemoContentBytes += content.size();
+        m.Content = std::move(content);
+        m.HasContent = true;
+    }
+}
+
+bool TLocalSccContext::TakeKeptContent(const std::string& path, const TLocalStat& st, std::string& content) {
+    auto it = FHashMemo.find(path);
+    if (it == FHashMemo.end() || !it->second.HasContent || !it->second.Matches(st)) return false;
+    FMemoContentBytes -= it->second.Content.size();
+    content = std::move(it->second.Content);
+    it->second.Content = {};
+    it->second.HasContent = false;
     return true;
 }
 
@@ -302,6 +359,8 @@ SCCRTN TLocalSccContext::CloseProject() {
     } catch (const ERepositoryError&) {
     }
     FCache.reset();  // its stamp means nothing to the next repository connection
+    FHashMemo.clear();
+    FMemoContentBytes = 0;
     FEvents.clear();
     FQueued.clear();
     FRepo.reset();
@@ -617,13 +676,15 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
             if (f)
                 for (auto& c : outs[f->Id]) mine = mine || MineHere(c);
             std::string content;
+            TLocalStat st;
+            bool kept = false;
             if (!f) {
                 r = Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
             } else if (!mine) {
                 r = Error(SCC_E_NOTCHECKEDOUT, Display(f->Name) + " is not checked out to you in this folder.");
-            } else if (!StatLocal(Full(rel)).Exists) {
+            } else if (st = StatLocal(Full(rel)); !st.Exists) {
                 r = Error(SCC_E_FILENOTEXIST, "The local file " + Full(rel) + " was not found.");
-            } else if (!ReadLocal(Full(rel), content)) {
+            } else if (kept = TakeKeptContent(Full(rel), st, content); !kept && !ReadLocal(Full(rel), content)) {
                 r = Error(SCC_E_ACCESSFAILURE, "The local file " + Full(rel) + " cannot be read.");
             }
             if (r != SCC_OK) {
@@ -633,7 +694,8 @@ SCCRTN TLocalSccContext::Checkin(SccLong n, const char** names, const char* comm
             TReady d;
             d.Id = f->Id;
             d.Rel = rel;
-            d.St = StatLocal(Full(rel));
+            // Kept content is the content of the file that st describes.
+            d.St = kept ? st : StatLocal(Full(rel));
             d.Whole = d.St.Size == std::int64_t(content.size());
             d.Blob = TRepository::Pack(content);
             ready.push_back(std::move(d));
@@ -1010,14 +1072,28 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
     if (!FRepo) return SCC_E_PROJNOTOPEN;
     std::string rel;
     if (SCCRTN r = Resolve(name, rel); r != SCC_OK) return r;
-    auto f = FRepo->FindFile(FProject.Id, rel);
+    // A comparison per file of a long list: what the last status query read answers while
+    // nothing was committed since, instead of two reads of the repository. f and ws may point
+    // into that read, which a call-back's query can replace: not used after any call-back.
+    std::optional<TRepoFile> readFile;
+    std::optional<TWorkState> readState;
+    const TRepoFile* f = nullptr;
+    const TWorkState* ws = nullptr;
+    if (const TStatusCache* cache = FreshStatusCache()) {
+        if (auto it = cache->Live.find(Lower(rel)); it != cache->Live.end()) {
+            f = &cache->Files[it->second];
+            if (auto w = cache->States.find(f->Id); w != cache->States.end()) ws = &w->second;
+        }
+    } else if ((readFile = FRepo->FindFile(FProject.Id, rel))) {
+        f = &*readFile;
+        if ((readState = FRepo->WorkStateOf(FFolder, f->Id))) ws = &*readState;
+    }
     if (!f) return Error(SCC_E_FILENOTCONTROLLED, NotControlled(rel));
     const std::string path = Full(rel);
     TDiffOptions opt;
     opt.IgnoreCase = (flags & SCC_DIFF_IGNORECASE) != 0;
     opt.IgnoreSpace = (flags & SCC_DIFF_IGNORESPACE) != 0;
     const bool loose = opt.IgnoreCase || opt.IgnoreSpace;
-    auto ws = FRepo->WorkStateOf(FFolder, f->Id);
     if (flags & SCC_DIFF_QD_TIME) {
         TLocalStat st = StatLocal(path);
         if (!st.Exists) return SCC_E_FILENOTEXIST;
@@ -1038,7 +1114,7 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
         TLocalStat st;
         std::string sha;
         bool changed = false;
-        if (!LocalSha(path, ws ? &*ws : nullptr, st, sha, changed)) return SCC_E_FILENOTEXIST;
+        if (!LocalSha(path, ws, st, sha, changed)) return SCC_E_FILENOTEXIST;
         return sha == f->Sha ? SCC_OK : SCC_I_FILEDIFFERS;
     }
     std::string local;

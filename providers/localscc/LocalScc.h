@@ -35,6 +35,14 @@ constexpr int kEventIntervalMs = 500;
 // The repository used when none is named: in the environment prefix.
 std::string DefaultRepositoryFile();
 
+// A modification older than this, before the stat was taken, is trusted by the stat cache:
+// a later change of the file cannot keep its time.
+constexpr std::int64_t kRacyNs = 50'000'000;
+// Whether a record taken at recordedNs of a file with this stat could be trusted.
+inline bool StatSettled(const TLocalStat& st, std::int64_t recordedNs) { return st.MTimeNs + kRacyNs < recordedNs; }
+// Whether the folder's record stands for the file's content without reading it.
+bool StatVouches(const TWorkState& ws, const TLocalStat& st);
+
 class TLocalSccContext {
 public:
     TLocalSccContext() = default;
@@ -66,8 +74,10 @@ public:
     SCCRTN GetEvents(char* fileName, SccLong* status, SccLong* remaining);
     // Gathers those changes from the repository's history into the queue. Costs one cheap query
     // when nothing was committed since the last look. Other calls look every time; SccGetEvents
-    // (throttle) at most once per kEventIntervalMs. Never throws.
-    void RefreshEvents(bool throttle);
+    // (throttle) at most once per kEventIntervalMs. With stampSeen the repository's change stamp
+    // was just read (StampReads moved) and is taken as read. Never throws.
+    void RefreshEvents(bool throttle, bool stampSeen = false);
+    std::uint64_t StampReads() const { return FRepo ? FRepo->StampReads() : 0; }
     // The options for a command when they are ones this context made, else none.
     const TLocalSccOptions* OptionsFor(SccCmdOpts options, SCCCOMMAND command) const;
 
@@ -103,10 +113,23 @@ private:
     // -24 with a message when a name read from the repository does not lie inside the folder.
     SCCRTN CheckStoredName(const std::string& rel) const;
     struct TLocalContent;
-    // The local file's content checksum, through the stat cache when possible.
-    // With statDone, st already holds the file's stat.
+    // The local file's content checksum, through the stat cache or the checksums this session
+    // already took when possible. With statDone, st already holds the file's stat. With
+    // keepLater (passes on several threads, which only read the kept checksums) a checksum
+    // worth keeping is only marked there, its content moved to keptContent, for KeepSha.
     bool LocalSha(const std::string& path, const TWorkState* ws, TLocalStat& st, std::string& sha,
-                  bool& cacheChanged, bool statDone = false) const;
+                  bool& cacheChanged, bool statDone = false, bool* keepLater = nullptr,
+                  std::string* keptContent = nullptr) const;
+    // Keeps the checksum, and a small file's content while the budget lasts: a check-in that
+    // follows the status query of its list need not read the file again.
+    void KeepSha(const std::string& path, const TLocalStat& st, const std::string& sha, std::string content) const;
+    // Whether a checksum kept in this session stands for the file with this stat.
+    bool HeldInMemory(const std::string& path, const TLocalStat& st) const {
+        auto it = FHashMemo.find(path);
+        return it != FHashMemo.end() && it->second.Matches(st);
+    }
+    // The content kept for the file when st still describes it; taken out (it serves once).
+    bool TakeKeptContent(const std::string& path, const TLocalStat& st, std::string& content);
     // What the folder holds of the file: its record, or without one (removing a file drops every
     // folder's record) the version whose content the local copy has, if any.
     std::optional<TWorkState> HeldState(const TRepoFile& file, std::optional<TWorkState> ws, bool exists,
@@ -133,11 +156,13 @@ private:
         std::unordered_map<std::int64_t, TWorkState> States;
     };
     TStatusCache& StatusCache();
+    // The kept read when nothing was committed since it was made, else none (never reads it).
+    const TStatusCache* FreshStatusCache();
     // Lets the user choose a version of the file to get, and places it; 0 when none was chosen.
     SCCRTN OfferVersions(const TRepoFile& file, const std::string& rel);
     SCCRTN PlaceVersion(const TRepoFile& file, const std::string& rel, int version);
     void StartEvents();
-    void GatherEvents();
+    void GatherEvents(bool stampSeen);
 
     struct TEvent {
         std::string Name;  // full local name
@@ -153,6 +178,23 @@ private:
     // for another process's write lock.
     bool FStatusReadOnly = false;
     std::unique_ptr<TStatusCache> FCache;
+    // Checksums taken in this session, by the name asked, for files that a later change could not
+    // leave with the same stat (see LocalSha): a file just written is read once, not once per
+    // query. Only in memory, so dropped with the project.
+    struct THashMemo {
+        std::int64_t Size = 0;
+        std::int64_t MTimeNs = 0;
+        std::int64_t CTimeNs = 0;
+        std::int64_t Inode = 0;
+        std::string Sha;
+        std::string Content;
+        bool HasContent = false;
+        bool Matches(const TLocalStat& st) const {
+            return Size == st.Size && MTimeNs == st.MTimeNs && CTimeNs == st.CTimeNs && Inode == st.Inode;
+        }
+    };
+    mutable std::unordered_map<std::string, THashMemo> FHashMemo;
+    mutable std::size_t FMemoContentBytes = 0;
     std::unique_ptr<TRepository> FRepo;
     TRepoProject FProject;
     std::string FFolder;

@@ -18,9 +18,11 @@ inline bool SameUser(const std::string& a, const std::string& b) { return Lower(
 
 // Runs pass(from, to) over [0, count), shared among threads when there are at least minCount
 // items, while this thread does whileWaiting. The passes must not call back into the IDE.
+// Lists of a few thousand go on at most four threads: more cost more to start and to wait for
+// than they save on a busy machine.
 template <class Pass, class Wait>
 void RunShared(std::size_t count, std::size_t minCount, Pass& pass, Wait&& whileWaiting) {
-    unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    unsigned threads = std::min(count < 4096 ? 4u : 8u, std::max(1u, std::thread::hardware_concurrency()));
     if (count < minCount || threads < 2) threads = 1;
     const std::size_t chunk = (count + threads - 1) / threads;
     std::vector<std::thread> pool;

@@ -485,8 +485,9 @@ CREATE TABLE workstate (
 std::int64_t TRepository::ChangeStamp() {
     // data_version moves with other connections' commits only; our own are counted here.
     TStmt s(*this, "PRAGMA data_version");
-    std::int64_t other = s.Step() ? s.Int(0) : 0;
-    return (other << 32) + (FCommits & 0xFFFFFFFF);
+    FSeenOther = s.Step() ? s.Int(0) : 0;
+    ++FStampReads;
+    return LastChangeStamp();
 }
 
 // --- projects ---------------------------------------------------------------------------------

@@ -209,6 +209,11 @@ public:
     // Changes whenever anything was committed to the file, by this connection or another, so
     // that readers can keep what they loaded until then.
     std::int64_t ChangeStamp();
+    // How often ChangeStamp was read, and the stamp it read last with this connection's own
+    // commits since counted in: a caller that saw ChangeStamp read meanwhile need not read it
+    // once more (a commit of another process since then is seen at the next read).
+    std::uint64_t StampReads() const { return FStampReads; }
+    std::int64_t LastChangeStamp() const { return (FSeenOther << 32) + (FCommits & 0xFFFFFFFF); }
     void NoteCommit();
     void NoteRollback() {
         FPendingHistory.clear();
@@ -222,6 +227,8 @@ private:
     sqlite3* FDb;
     std::string FFileName;
     std::int64_t FCommits = 0;
+    std::int64_t FSeenOther = 0;
+    std::uint64_t FStampReads = 0;
     // History rows of the open transaction, and those committed, that this connection wrote.
     std::vector<std::int64_t> FPendingHistory;
     std::set<std::int64_t> FOwnHistory;

@@ -1,7 +1,8 @@
 // The status side of the provider context: QueryInfo (the statuses of many files at once, through
 // one read of the project and the stat cache) and PopulateList.
+#include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "LocalScc.h"
 #include "LocalSccShared.h"
@@ -11,6 +12,10 @@ using localscc::RunShared;
 using localscc::SameUser;
 
 // --- status -----------------------------------------------------------------------------------
+
+const TLocalSccContext::TStatusCache* TLocalSccContext::FreshStatusCache() {
+    return FCache && FCache->Stamp == FRepo->ChangeStamp() ? FCache.get() : nullptr;
+}
 
 TLocalSccContext::TStatusCache& TLocalSccContext::StatusCache() {
     std::int64_t stamp = FRepo->ChangeStamp();
@@ -55,6 +60,8 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         const TWorkState* Ws = nullptr;
         bool Exists = false;
         bool Changed = false;
+        bool Keep = false;  // a checksum worth keeping for the session, with this content
+        std::string Content;
         TLocalStat St;
         std::string Sha;
     };
@@ -94,12 +101,25 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             p.File = &cache->Files[it->second];
             auto ws = cache->States.find(p.File->Id);
             p.Ws = ws == cache->States.end() ? nullptr : &ws->second;
-            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true);
+            p.Exists = LocalSha(names[i], p.Ws, p.St, p.Sha, p.Changed, true, &p.Keep, &p.Content);
         }
     };
-    // One read of the project's tables for the whole list, kept for the next call.
-    RunShared(count, 2048, statPass, [&] { cache = &StatusCache(); });
-    RunShared(count, 2048, hashPass, [] {});
+    // One read of the project's tables for the whole list, kept for the next call, on this
+    // thread while others stat the files.
+    RunShared(count, 256, statPass, [&] { cache = &StatusCache(); });
+    // Files the stat cache cannot vouch for are read: worth threads from far fewer of them.
+    std::size_t toRead = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TProbe& p = probes[i];
+        if (p.Check != TNameCheck::Inside) continue;
+        auto it = cache->Live.find(p.Key);
+        if (it == cache->Live.end()) continue;
+        auto ws = cache->States.find(cache->Files[it->second].Id);
+        if (ws == cache->States.end() || !StatVouches(ws->second, p.St)) ++toRead;
+    }
+    RunShared(count, toRead >= 128 ? 128 : 2048, hashPass, [] {});
+    for (std::size_t i = 0; i < count; ++i)
+        if (probes[i].Keep) KeepSha(names[i], probes[i].St, probes[i].Sha, std::move(probes[i].Content));
     std::vector<TWorkState> updates;
     for (std::size_t i = 0; i < count; ++i) {
         TProbe& p = probes[i];
@@ -128,6 +148,9 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         }
         const TWorkState* ws = p.Ws;
         auto record = [&](int version, const std::string& base) {
+            // A record of a file changed a moment ago would not be trusted by the next query
+            // either: only a new version or base is worth writing then.
+            if (ws && ws->Version == version && ws->BaseSha == base && !StatSettled(p.St, NowNs())) return;
             TWorkState w = ws ? *ws : TWorkState{};
             w.FileId = f.Id;
             w.Version = version;
@@ -147,7 +170,9 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
             if (p.Changed) {
                 if (p.Sha == f.Sha)
                     record(f.Version, f.Sha);
-                else
+                else if (p.Sha == ws->BaseSha || !HeldInMemory(names[i], p.St))
+                    // A change of the folder's own is answered from memory for the session; its
+                    // check-in writes the record anyway. Not worth a write transaction per query.
                     record(ws->Version, ws->BaseSha);
             }
         } else if (p.Sha == f.Sha) {
@@ -187,8 +212,9 @@ SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char*
     SccLong* st = status ? status : own.data();
     const bool folders = (flags & SCC_PL_DIR) != 0;
     // Folders to look into for files the list does not hold yet (files other users added).
-    std::set<std::string> dirs;
-    std::set<std::string> listed;
+    std::unordered_set<std::string> dirs;
+    std::unordered_set<std::string> listed;
+    listed.reserve(std::size_t(n));
     bool go = true;
     if (!folders) {
         if (n > 0 && QueryInfo(n, names, st) != SCC_OK) return SCC_E_NONSPECIFICERROR;
@@ -229,15 +255,29 @@ SCCRTN TLocalSccContext::PopulateList(SCCCOMMAND command, SccLong n, const char*
         }
     }
     if (!go || (command != SCC_COMMAND_GET && !folders)) return SCC_OK;
-    // Repository files in those folders that the caller did not name.
-    std::vector<std::string> extra;
-    for (auto& f : FRepo->Files(FProject.Id, false)) {
+    // Repository files in those folders that the caller did not name, in the order of their
+    // names: from the status query's read when nothing was committed since.
+    std::vector<TRepoFile> read;
+    std::vector<const TRepoFile*> found;
+    auto consider = [&](const TRepoFile& f) {
+        if (f.Deleted) return;
         std::string lname = Lower(f.Name);
-        if (listed.count(lname)) continue;
+        if (listed.count(lname)) return;
         std::size_t slash = lname.rfind('/');
-        std::string dir = slash == std::string::npos ? std::string() : lname.substr(0, slash);
-        if (dirs.count(dir)) extra.push_back(Full(f.Name));
+        if (dirs.count(slash == std::string::npos ? std::string() : lname.substr(0, slash))) found.push_back(&f);
+    };
+    if (const TStatusCache* cache = FreshStatusCache()) {
+        for (const TRepoFile& f : cache->Files) consider(f);
+        std::sort(found.begin(), found.end(), [](const TRepoFile* a, const TRepoFile* b) {
+            const std::string la = Lower(a->Name), lb = Lower(b->Name);
+            return la != lb ? la < lb : a->Id < b->Id;
+        });
+    } else {
+        read = FRepo->Files(FProject.Id, false);
+        for (const TRepoFile& f : read) consider(f);
     }
+    std::vector<std::string> extra;
+    for (const TRepoFile* f : found) extra.push_back(Full(f->Name));
     if (extra.empty()) return SCC_OK;
     std::vector<const char*> ptrs;
     for (auto& e : extra) ptrs.push_back(e.c_str());

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -71,6 +72,7 @@ TLocalStat StatLocal(const std::string& path) {
     st.Size = sb.st_size;
     st.MTimeNs = std::int64_t(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
     st.Inode = std::int64_t(sb.st_ino);
+    st.CTimeNs = std::int64_t(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec;
     return st;
 }
 
@@ -82,17 +84,26 @@ bool ReadLocal(const std::string& path, std::string& content) {
         ::close(fd);
         return false;
     }
+    auto readSome = [fd](char* to, std::size_t length) {
+        ssize_t n;
+        do n = ::read(fd, to, length);
+        while (n < 0 && errno == EINTR);
+        return n;
+    };
     content.assign(std::size_t(sb.st_size), '\0');
     std::size_t done = 0;
     while (true) {
-        if (done == content.size()) content.resize(done + 65536);
-        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        // At the size the file had (almost always its end) the rest goes through a small block:
+        // growing the text by a large zeroed one costs more than reading a small file.
+        char more[4096];
+        const bool atSize = done == content.size();
+        ssize_t n = atSize ? readSome(more, sizeof more) : readSome(content.data() + done, content.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
             ::close(fd);
             return false;
         }
         if (n == 0) break;
+        if (atSize) content.append(more, std::size_t(n));
         done += std::size_t(n);
     }
     content.resize(done);
@@ -264,4 +275,10 @@ std::string LoginName() {
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+std::int64_t FileClockNs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }

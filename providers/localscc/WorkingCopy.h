@@ -23,6 +23,9 @@ struct TLocalStat {
     std::int64_t Size = 0;
     std::int64_t MTimeNs = 0;
     std::int64_t Inode = 0;
+    // The last change of the file or its attributes: unlike the modification time, no program
+    // can set it, so it moves with every write.
+    std::int64_t CTimeNs = 0;
     bool Link = false;  // the name itself is a symbolic link (the rest describes its target)
 };
 
@@ -57,3 +60,6 @@ bool LooksBinary(const std::string& content);
 // The login name of the user running the process.
 std::string LoginName();
 std::int64_t NowNs();
+// The clock the kernel stamps files with (it lags NowNs by up to one tick): a file changed
+// after this was read carries a time no earlier than it.
+std::int64_t FileClockNs();

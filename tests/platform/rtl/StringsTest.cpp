@@ -21,6 +21,13 @@ TEST(Strings, CompareTextIgnoresAsciiCaseOnly) {
         {"a_", "aB", 1},
         // Bytes above ASCII are compared as they are.
         {"\xc3\xa9", "\xc3\x89", 1},
+        // Long names with a shared prefix: a case or byte difference past the first eight bytes,
+        // inside or after a block of eight, and one name the prefix of the other.
+        {"/work/project/Unit1.pas", "/work/project/UNIT1.PAS", 0},
+        {"/work/project/a_/x.pas", "/work/project/aB/x.pas", 1},
+        {"/work/prOject/U1.pas", "/work/proJect/U2.pas", -1},
+        {"/work/project/U12.pas", "/work/project/U1.pas", 1},
+        {"/work/pro", "/WORK/PROJECT", -1},
     };
     for (const auto& c : cases) {
         int r = CompareText(c.a, c.b);
