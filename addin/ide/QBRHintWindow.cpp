@@ -63,7 +63,12 @@ TQBRHintManager::TQBRHintManager() {
 
 TQBRHintManager::~TQBRHintManager() {
     QBRHintWindowClass = nullptr;
-    if (Application != nullptr) Application->OnShowHint = FOldOnShowHint;
+    if (Application == nullptr) return;
+    Application->OnShowHint = FOldOnShowHint;
+    // The application keeps the hint window it last showed; one of this class would outlive the
+    // library that holds its code. The next hint makes the IDE's own again.
+    THintWindow* window = Application->HintWindow();
+    if (window != nullptr && window->InheritsFrom(&TQBRHintWindow::ClassInfo)) delete window;
 }
 
 void TQBRHintManager::ShowHint(std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {

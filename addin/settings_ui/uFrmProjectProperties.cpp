@@ -32,19 +32,18 @@ TExtraLists ReadLists(IQBRProjectExtension& extension) {
 }  // namespace
 
 TFrmProjectProperties::TFrmProjectProperties(TComponent* AOwner, const TClassInfo& cls) : TQBRForm(AOwner, cls) {
-    auto find = [this]<class T>(T*& field, const char* name) { field = dynamic_cast<T*>(FindComponent(name)); };
-    find(lblProjectFile, "lblProjectFile");
-    find(lblProviderName, "lblProviderName");
-    find(btnProviderProperties, "btnProviderProperties");
-    find(lvAdditional, "lvAdditional");
-    find(btnAddDir, "btnAddDir");
-    find(btnAddFile, "btnAddFile");
-    find(btnRemove, "btnRemove");
-    find(btnOk, "btnOk");
-    find(btnCancel, "btnCancel");
-    find(alActions, "alActions");
-    find(acRemove, "acRemove");
-    find(odAddFile, "odAddFile");
+    FindDesigned(lblProjectFile, "lblProjectFile");
+    FindDesigned(lblProviderName, "lblProviderName");
+    FindDesigned(btnProviderProperties, "btnProviderProperties");
+    FindDesigned(lvAdditional, "lvAdditional");
+    FindDesigned(btnAddDir, "btnAddDir");
+    FindDesigned(btnAddFile, "btnAddFile");
+    FindDesigned(btnRemove, "btnRemove");
+    FindDesigned(btnOk, "btnOk");
+    FindDesigned(btnCancel, "btnCancel");
+    FindDesigned(alActions, "alActions");
+    FindDesigned(acRemove, "acRemove");
+    FindDesigned(odAddFile, "odAddFile");
 }
 
 TFrmProjectProperties::~TFrmProjectProperties() { SaveStateOnce(); }

@@ -103,6 +103,26 @@ TEST_F(HintTest, ALongHintOfADialogControlWrapsAt300PixelsInsideAOnePixelFrame) 
     EXPECT_EQ(window->Width(), widest + 10);
 }
 
+TEST_F(HintTest, TheAddInsHintWindowGoesWithTheAddIn) {
+    std::unique_ptr<TFrmItemListView> dialog = TFrmItemListView::New(Project.Get());
+    dialog->btnOK->SetHint("Check in");
+    dialog->btnOK->SetShowHint(true);
+    dialog->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(HintOver(dialog->btnOK)->ClassType(), &TQBRHintWindow::ClassInfo);
+    dialog.reset();
+
+    // The application keeps its hint window; one of the add-in's class would outlive the
+    // library that holds its code.
+    StopAddIn();
+    THintWindow* left = Application->HintWindow();
+    EXPECT_TRUE(left == nullptr || left->ClassType() != &TQBRHintWindow::ClassInfo);
+    TControl* button = IdeButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(HintOver(button), nullptr);
+    EXPECT_EQ(Application->HintWindow()->ClassType(), &THintWindow::ClassInfo);
+}
+
 TEST_F(HintTest, AnIDEControlsHintIsTheIDEsOwnWithTheAddInAndAfterIt) {
     TControl* button = IdeButton();
     ASSERT_NE(button, nullptr);

@@ -11,6 +11,7 @@
 #include "win/Mutex.h"
 #include "win/Registry.h"
 #include "ui/AppBuilder.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -255,6 +256,21 @@ TEST_F(HostLoadTest, TheSharedImagesAndTheHintHandlerGoWithTheLibrary) {
     ASSERT_NE(sub->SubMenuImages(), nullptr);
     EXPECT_EQ(sub->SubMenuImages()->Name(), "imglImages");
     EXPECT_EQ(sharedModules(), 1);
+    // A tool tip in a dialog of the library: the application's hint window is of its class then.
+    const auto hintOver = [](TControl& control) {
+        control.SetHint("A tool tip");
+        control.SetShowHint(true);
+        Application->ActivateHint(control.ClientToScreen(TPoint(3, 3)));
+        return Application->HintWindow();
+    };
+    THintWindow* dialogHint = nullptr;
+    Person.ExpectModal("Options", [&](TCustomForm& form) {
+        if (auto* ok = dynamic_cast<TControl*>(form.FindComponent("btnOK"))) dialogHint = hintOver(*ok);
+        form.SetModalResult(mrCancel);
+    });
+    Driver.PickMenu("Source Control|Tools|Options...");
+    ASSERT_NE(dialogHint, nullptr);
+    EXPECT_EQ(ideHints, 0) << "the dialog's tool tip is the library's";
 
     Ide.Shutdown();
     EXPECT_EQ(dlopen(QBR_ADDIN_MODULE, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library is unloaded";
@@ -265,6 +281,13 @@ TEST_F(HostLoadTest, TheSharedImagesAndTheHintHandlerGoWithTheLibrary) {
     THintInfo info;
     Application->OnShowHint(text, canShow, info);
     EXPECT_EQ(ideHints, 1);
+    // The library's hint window went with it: the next tool tip of the IDE makes its own.
+    ASSERT_NE(Application->HintWindow(), dialogHint) << "a hint window whose code is unloaded";
+    TToolBar* bar = ui.Windows().MainForm()->ToolBar("StandardToolBar");
+    ASSERT_TRUE(bar != nullptr && bar->ControlCount() > 0);
+    ASSERT_NE(hintOver(*bar->Controls(0)), nullptr);
+    EXPECT_EQ(Application->HintWindow()->ClassType(), &THintWindow::ClassInfo);
+    EXPECT_EQ(ideHints, 2);
     Application->OnShowHint = nullptr;
     EXPECT_TRUE(qbrtest::ExceptionReports().empty()) << qbrtest::ExceptionReports().front();
 }
