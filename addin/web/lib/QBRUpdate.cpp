@@ -9,6 +9,7 @@
 // Command line: <IdeNameAndVersion> QBR<IdeTag> [Quiet] <Product>\<version>
 // The settings come from HKEY_CURRENT_USER\Software\Brenwick\<Product>\<version>\Web:
 // UpdateAddress (the version document) and TrustedCAFile.
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -85,7 +86,11 @@ void ReadDocument(const std::string& body, std::string& version, std::string& ad
     }
     if (version.empty() || version.find_first_not_of("0123456789.") != std::string::npos)
         throw std::runtime_error("the version document names no version");
-    if (address.rfind("https://", 0) != 0) throw std::runtime_error("the version document names no https:// address");
+    // The address is printed on the IDE's terminal: visible characters only, so that no escape
+    // sequence in the document reaches it and no blank makes it look like two.
+    const bool printable = std::all_of(address.begin(), address.end(), [](char c) { return c > ' ' && c < 0x7F; });
+    if (address.rfind("https://", 0) != 0 || !printable)
+        throw std::runtime_error("the version document names no https:// address");
 }
 
 }  // namespace

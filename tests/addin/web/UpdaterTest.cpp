@@ -87,6 +87,11 @@ TEST_F(UpdaterTest, AFailedCheckSaysWhyUnlessQuiet) {
         {"certificate not trusted", false, 200, "Version=2.0\nAddress=https://x/\n", "", "*certificate*"},
         {"no version", true, 200, "<html>moved</html>", "", "*names no version*"},
         {"download address in the clear", true, 200, "Version=2.0\nAddress=http://x/\n", "", "*no https:// address*"},
+        // Printed on the IDE's terminal: an escape sequence in it would be obeyed there.
+        {"control characters in the download address", true, 200, "Version=2.0\nAddress=https://x/\x1b]2;owned\x07\n",
+         "", "*no https:// address*"},
+        {"a blank in the download address", true, 200, "Version=2.0\nAddress=https://x/ and more\n", "",
+         "*no https:// address*"},
         {"plain-HTTP document", true, 200, "Version=2.0\nAddress=https://x/\n", "http://127.0.0.1:1/v.txt",
          "*not an https:// address*"},
     };
