@@ -44,7 +44,11 @@ void TQBRWebCommandsImpl::CheckForUpdates(bool quiet) {
 
 void TQBRWebCommandsImpl::OpenPage(const std::string& path) {
     auto cursor = NewCursorRecall(crHourGlass);
-    OpenDocument(TQBRWebConfig().WebAddress(path), wmNoWait, 0);
+    // Checked as the web-post library checks it: a user part or a path in the setting would make
+    // an address that looks like the maker's and leads elsewhere.
+    TQBRWebConfig web;
+    if (!IsPlainWebHost(web.WebHost())) throw EKDLException("The web host \"" + web.WebHost() + "\" is not a host name");
+    OpenDocument(web.WebAddress(path), wmNoWait, 0);
 }
 
 void TQBRWebCommandsImpl::OpenWebSite() { OpenPage(WebSitePath); }

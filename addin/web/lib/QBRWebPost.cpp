@@ -2,7 +2,6 @@
 #include "QBRWebPost.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -17,13 +16,6 @@ thread_local std::string LastError;
 std::mutex TrustedMutex;
 std::string TrustedCAFile;
 
-// A host name with an optional port, nothing else: no scheme, no path, no user.
-bool IsPlainHost(const std::string& host) {
-    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
-    });
-}
-
 }  // namespace
 
 QBR_WEB_EXPORT void SetTrustedCAFile(const char* fileName) {
@@ -35,7 +27,7 @@ QBR_WEB_EXPORT int WebPost(const char* host, const char* path, const char* data)
     LastError.clear();
     const std::string hostText = host ? host : "";
     const std::string pathText = path ? path : "";
-    if (!IsPlainHost(hostText)) {
+    if (!IsPlainWebHost(hostText)) {
         LastError = "The web host \"" + hostText + "\" is not a host name: forms are only sent over HTTPS";
         return 0;
     }

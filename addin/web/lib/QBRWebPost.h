@@ -18,5 +18,18 @@ typedef void (*TSetTrustedCAFileFunc)(const char* fileName);
 }
 #endif
 
+#ifdef __cplusplus
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+// A host name with an optional ":port", nothing else: no scheme, no user, no path, no blank.
+inline bool IsPlainWebHost(const std::string& host) {
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    });
+}
+#endif
+
 #define QBR_WEB_LIBRARY "libqbrweb.so"
 #define QBR_UPDATER_PROGRAM "qbr-update"

@@ -85,6 +85,23 @@ TEST_F(WebCommandsTest, TheWebPagesOpenTheMakersAddresses) {
     EXPECT_EQ(AwaitFile(Work() + "/opened.txt"), "https://" + Server.Host() + "/maillist/archive.html\n");
 }
 
+// The web host setting names a host and nothing more: a user part, a path or a scheme in it would
+// send the person elsewhere behind an address that looks like the maker's.
+TEST_F(WebCommandsTest, AWebHostThatIsNotAHostNameOpensNothing) {
+    for (const char* host : {"www.quillbridge.example@evil.example", "evil.example/phish?", "http://evil.example",
+                             "a b", ""}) {
+        SCOPED_TRACE(host);
+        TQBRWebConfig().SetWebHost(host);
+        try {
+            GlobalWebCommands->OpenWebSite();
+            ADD_FAILURE() << "opened";
+        } catch (const EKDLException& e) {
+            EXPECT_EQ(e.what(), "The web host \"" + std::string(host) + "\" is not a host name");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Work() + "/opened.txt"));
+}
+
 // The add-in's first start, as the central manager runs it.
 class FirstStartTest : public webtest::WebTest {
 protected:
