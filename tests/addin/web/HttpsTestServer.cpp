@@ -130,10 +130,11 @@ THttpsTestServer::~THttpsTestServer() {
     SSL_CTX_free(static_cast<SSL_CTX*>(FContext));
 }
 
-void THttpsTestServer::Answer(int status, const std::string& body) {
+void THttpsTestServer::Answer(int status, const std::string& body, const std::string& location) {
     std::lock_guard lock(FMutex);
     FStatus = status;
     FBody = body;
+    FLocation = location;
 }
 
 std::vector<TReceivedRequest> THttpsTestServer::Requests() const {
@@ -149,6 +150,7 @@ std::string THttpsTestServer::RawBytes() const {
 std::string THttpsTestServer::Response() const {
     std::lock_guard lock(FMutex);
     return "HTTP/1.1 " + std::to_string(FStatus) + " " + ReasonPhrase(FStatus) +
+           (FLocation.empty() ? "" : "\r\nLocation: " + FLocation) +
            "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(FBody.size()) +
            "\r\nConnection: close\r\n\r\n" + FBody;
 }

@@ -35,8 +35,8 @@ public:
     // The server's own certificate (it signs itself): trusting it trusts this server.
     const std::string& CertificateFile() const { return FCertificateFile; }
 
-    // The answer to the requests from now on.
-    void Answer(int status, const std::string& body);
+    // The answer to the requests from now on; with a location, a redirect there.
+    void Answer(int status, const std::string& body, const std::string& location = "");
     std::vector<TReceivedRequest> Requests() const;
     // Every byte received on every connection, as it came (for the plain-text mode).
     std::string RawBytes() const;
@@ -58,6 +58,7 @@ private:
     mutable std::mutex FMutex;
     int FStatus = 200;
     std::string FBody = "OK";
+    std::string FLocation;
     std::vector<TReceivedRequest> FRequests;
     std::string FRaw;
     std::atomic<int> FConnections{0};

@@ -94,6 +94,36 @@ TEST_F(WebPostLibraryTest, FailuresAreRefusedWithAClearMessage) {
     }
 }
 
+// A redirect is followed only to HTTPS with a certificate that verifies: the form never reaches
+// a plain-HTTP server or one that is not trusted.
+TEST_F(WebPostLibraryTest, ARedirectLeadsOnlyToAVerifiedHttpsServer) {
+    struct Case {
+        const char* name;
+        webtest::THttpsTestServer::TMode mode;
+        const char* scheme;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"to plain HTTP", webtest::THttpsTestServer::PlainText, "http://", "The form was not sent: *"},
+        {"to an untrusted server", webtest::THttpsTestServer::Tls, "https://", "*certificate*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = Work() + "/" + std::to_string(&c - cases);
+        std::filesystem::create_directories(folder + "/first");
+        std::filesystem::create_directories(folder + "/second");
+        webtest::THttpsTestServer first(folder + "/first"), second(folder + "/second", c.mode);
+        first.Answer(307, "", c.scheme + second.Host() + "/cgi-bin/FormMail.pl");
+        Trust(first.CertificateFile().c_str());
+        EXPECT_FALSE(Post(first.Host().c_str(), "/cgi-bin/FormMail.pl", FormData));
+        const std::string text = ErrorText();
+        EXPECT_TRUE(MatchesPattern(text, c.message)) << text;
+        EXPECT_EQ(first.Requests().size(), 1u);
+        EXPECT_TRUE(second.Requests().empty());
+        EXPECT_EQ(second.RawBytes().find("plain-words-here"), std::string::npos) << "sent in the clear";
+    }
+}
+
 TEST_F(WebPostLibraryTest, TheErrorTextIsCopiedWithItsZeroIntoTheRoomGiven) {
     EXPECT_FALSE(Post("http://x", "/", ""));
     const int length = LastError(nullptr, 0);
