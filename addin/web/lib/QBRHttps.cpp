@@ -34,6 +34,9 @@ size_t Collect(char* bytes, size_t size, size_t count, void* body) {
 THttpsAnswer HttpsRequest(const THttpsRequest& request) {
     if (request.Url.rfind("https://", 0) != 0)
         throw std::runtime_error("the address " + request.Url + " is not an https:// address");
+    // A relative name would be looked up in whatever folder the program runs in.
+    if (!request.TrustedCAFile.empty() && request.TrustedCAFile[0] != '/')
+        throw std::runtime_error("the trusted certificate file " + request.TrustedCAFile + " is not an absolute path");
     static std::once_flag init;
     std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();

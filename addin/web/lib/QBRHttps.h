@@ -9,7 +9,7 @@ struct THttpsRequest {
     std::string Url;            // must start with https://
     bool Post = false;          // else GET
     std::string Data;           // the body of a post, application/x-www-form-urlencoded
-    std::string TrustedCAFile;  // PEM certificates trusted beside the system's; empty for none
+    std::string TrustedCAFile;  // PEM certificates trusted beside the system's (an absolute path); empty for none
 };
 
 struct THttpsAnswer {

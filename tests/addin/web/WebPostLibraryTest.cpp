@@ -94,6 +94,18 @@ TEST_F(WebPostLibraryTest, FailuresAreRefusedWithAClearMessage) {
     }
 }
 
+// Certificates trusted from a relative file name would come from whatever folder the IDE runs in
+// (a project's, say): such a name is refused before anything is sent.
+TEST_F(WebPostLibraryTest, ATrustedCertificateFileByARelativeNameIsRefused) {
+    webtest::THttpsTestServer server(Work());
+    const std::string relative = std::filesystem::relative(server.CertificateFile()).string();
+    ASSERT_NE(relative[0], '/');
+    Trust(relative.c_str());
+    EXPECT_FALSE(Post(server.Host().c_str(), "/cgi-bin/FormMail.pl", FormData));
+    EXPECT_EQ(ErrorText(), "The form was not sent: the trusted certificate file " + relative + " is not an absolute path");
+    EXPECT_EQ(server.Connections(), 0);
+}
+
 // A redirect is followed only to HTTPS with a certificate that verifies: the form never reaches
 // a plain-HTTP server or one that is not trusted.
 TEST_F(WebPostLibraryTest, ARedirectLeadsOnlyToAVerifiedHttpsServer) {
