@@ -7,6 +7,7 @@
 #include "config/QBRConfigHelpers.h"
 #include "lifecycle/KDLSysUtils.h"
 #include "lifecycle/QBRManager.h"
+#include "web/lib/QBRWebPost.h"
 #include "win/Messages.h"
 #include "win/VirtualKeys.h"
 
@@ -66,7 +67,11 @@ TFrmAbout::TFrmAbout(TComponent* AOwner) : TQBRForm(AOwner, TFrmAbout::ClassInfo
     SetCaption("About Quillbridge " + ProductVersion);
     // The same addresses the web commands and the feedback forms use.
     lblEmail->SetCaption(SupportMailAddress);
-    lblWebSite->SetCaption(TQBRWebConfig().WebAddress("/"));
+    // A host setting with a user part or a path would make a link that looks like the maker's
+    // and leads elsewhere: the maker's own site then.
+    TQBRWebConfig web;
+    lblWebSite->SetCaption(IsPlainWebHost(web.WebHost()) ? web.WebAddress("/")
+                                                         : std::string("https://") + DefaultWebHost + "/");
 }
 
 TFrmAbout::~TFrmAbout() { SaveStateOnce(); }

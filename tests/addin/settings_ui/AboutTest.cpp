@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "config/QBRConfig.h"
 #include "settings_ui/uFrmAbout.h"
 #include "ui/Person.h"
 #include "win/Messages.h"
@@ -77,6 +78,23 @@ TEST_F(AboutTest, TheBoxIsDraggedByAnyPointButALink) {
     EXPECT_EQ(hit(*about->imgAbout), HTCAPTION);
     EXPECT_GT(about->imgAbout->Picture()->Width(), 0);
     about->Hide();
+}
+
+TEST_F(AboutTest, TheWebSiteLinkLeadsOnlyToAPlainHost) {
+    const struct {
+        const char* Host;
+        const char* Shown;
+    } cases[] = {{"www.example.org:8443", "https://www.example.org:8443/"},
+                 {"www.quillbridge.example@evil.example", "https://www.quillbridge.example/"},
+                 {"evil.example/phish?", "https://www.quillbridge.example/"},
+                 {"http://evil.example", "https://www.quillbridge.example/"}};
+    for (const auto& c : cases) {
+        {
+            TQBRWebConfig web;
+            web.SetWebHost(c.Host);
+        }
+        EXPECT_EQ(Open()->lblWebSite->Caption(), c.Shown) << c.Host;
+    }
 }
 
 TEST_F(AboutTest, TheLinksOpenTheAddressesWithTheShellsOpener) {
