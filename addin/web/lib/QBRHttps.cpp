@@ -13,6 +13,15 @@ struct TCallbackState {
     std::string Error;
 };
 
+// Neither a version document nor a form's answer comes near this; a server that sends more is
+// not the maker's, and the answer is kept in memory.
+constexpr size_t MaxAnswerBytes = 1 << 20;
+
+struct TAnswerSink {
+    std::string* Body;
+    std::string* Error;
+};
+
 // Adds the extra certificates to the store of the connection's context.
 CURLcode AddTrustedCertificates(CURL*, void* sslContext, void* state) {
     auto* s = static_cast<TCallbackState*>(state);
@@ -24,8 +33,13 @@ CURLcode AddTrustedCertificates(CURL*, void* sslContext, void* state) {
     return CURLE_OK;
 }
 
-size_t Collect(char* bytes, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(bytes, size * count);
+size_t Collect(char* bytes, size_t size, size_t count, void* sink) {
+    auto* s = static_cast<TAnswerSink*>(sink);
+    if (s->Body->size() + size * count > MaxAnswerBytes) {
+        *s->Error = "the answer is larger than " + std::to_string(MaxAnswerBytes / 1024) + " KB";
+        return 0;  // ends the transfer
+    }
+    s->Body->append(bytes, size * count);
     return size * count;
 }
 
@@ -62,7 +76,8 @@ THttpsAnswer HttpsRequest(const THttpsRequest& request) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.Body);
+    TAnswerSink sink{&answer.Body, &state.Error};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     if (request.Post) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.Data.c_str());

@@ -82,8 +82,10 @@ TEST_F(UpdaterTest, AFailedCheckSaysWhyUnlessQuiet) {
         std::string address;
         const char* why;
     };
+    const std::string huge = "Version=2.0\nAddress=https://x/\n" + std::string(2 << 20, '#');
     const Case cases[] = {
         {"server fails", true, 500, "", "", "*status 500*"},
+        {"an answer too large to be a version document", true, 200, huge.c_str(), "", "*larger than 1024 KB*"},
         {"certificate not trusted", false, 200, "Version=2.0\nAddress=https://x/\n", "", "*certificate*"},
         {"no version", true, 200, "<html>moved</html>", "", "*names no version*"},
         {"download address in the clear", true, 200, "Version=2.0\nAddress=http://x/\n", "", "*no https:// address*"},
