@@ -69,7 +69,9 @@ private:
 }  // namespace
 
 bool StatVouches(const TWorkState& ws, const TLocalStat& st) {
-    return ws.Size == st.Size && ws.MTimeNs == st.MTimeNs && ws.Inode == st.Inode && StatSettled(st, ws.RecordedNs) &&
+    // The record keeps no change time, but it must be older than the file's last change: a
+    // rewrite of the same size with its old modification time put back changes only that.
+    return ws.Size == st.Size && ws.MTimeNs == st.MTimeNs && ws.Inode == st.Inode && ChangeSettled(st, ws.RecordedNs) &&
            !ws.LocalSha.empty();
 }
 

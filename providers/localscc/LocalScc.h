@@ -40,6 +40,11 @@ std::string DefaultRepositoryFile();
 constexpr std::int64_t kRacyNs = 50'000'000;
 // Whether a record taken at recordedNs of a file with this stat could be trusted.
 inline bool StatSettled(const TLocalStat& st, std::int64_t recordedNs) { return st.MTimeNs + kRacyNs < recordedNs; }
+// The same for the change time too, which no program can set: a record is trusted only when
+// taken well after both.
+inline bool ChangeSettled(const TLocalStat& st, std::int64_t recordedNs) {
+    return StatSettled(st, recordedNs) && st.CTimeNs + kRacyNs < recordedNs;
+}
 // Whether the folder's record stands for the file's content without reading it.
 bool StatVouches(const TWorkState& ws, const TLocalStat& st);
 

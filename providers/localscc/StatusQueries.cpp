@@ -150,7 +150,7 @@ SCCRTN TLocalSccContext::QueryInfo(SccLong n, const char** names, SccLong* statu
         auto record = [&](int version, const std::string& base) {
             // A record of a file changed a moment ago would not be trusted by the next query
             // either: only a new version or base is worth writing then.
-            if (ws && ws->Version == version && ws->BaseSha == base && !StatSettled(p.St, NowNs())) return;
+            if (ws && ws->Version == version && ws->BaseSha == base && !ChangeSettled(p.St, NowNs())) return;
             TWorkState w = ws ? *ws : TWorkState{};
             w.FileId = f.Id;
             w.Version = version;

@@ -138,3 +138,31 @@ TEST_F(LocalSccDiffAfterQuery, OwnCheckInIsTheNewBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folder's stored record of a file, taken long after its last change, against a rewrite of
+// the same size whose modification time is put back as it was (a restore that keeps times, say):
+// only the change time, which no program can set, tells the two apart.
+TEST_F(LocalSccKeptChecksumBase, ARewriteWithItsOldTimesIsSeenByTheNextSession) {
+    struct stat sb {};
+    ASSERT_EQ(::stat(File().c_str(), &sb), 0);
+    const timespec hourAgo{sb.st_mtim.tv_sec - 3600, 123456789};
+    const timespec times[2] = {hourAgo, hourAgo};
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    {
+        TSession first;
+        ASSERT_EQ(first.Open("alice", FolderA(), Repo()), SCC_OK);
+        EXPECT_EQ(first.Status(File()) & SCC_STATUS_MODIFIED, 0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    WriteFile(File(), "unit B;\n");
+    ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
+    TSession next;
+    ASSERT_EQ(next.Open("alice", FolderA(), Repo()), SCC_OK);
+    EXPECT_NE(next.Status(File()) & SCC_STATUS_MODIFIED, 0);
+    EXPECT_EQ(next.Diff(File(), SCC_DIFF_QD_CHECKSUM), SCC_I_FILEDIFFERS);
+}
+
+}  // namespace
