@@ -1099,10 +1099,16 @@ SCCRTN TLocalSccContext::Diff(const char* name, SccLong flags) {
     if (flags & SCC_DIFF_QD_TIME) {
         TLocalStat st = StatLocal(path);
         if (!st.Exists) return SCC_E_FILENOTEXIST;
-        // Unchanged since it was placed or last examined, and the latest version: the same.
+        // Unchanged since it was placed or last examined, and the latest version: the same. The
+        // times stand for the content only as the stat cache trusts them (a rewrite with its old
+        // modification time put back keeps them); a record too young to vouch is checked by reading.
         if (ws && ws->Version == f->Version && ws->Size == st.Size && ws->MTimeNs == st.MTimeNs &&
-            ws->Inode == st.Inode && ws->LocalSha == f->Sha)
-            return SCC_OK;
+            ws->Inode == st.Inode && ws->LocalSha == f->Sha) {
+            std::string sha;
+            bool changed = false;
+            if (!LocalSha(path, ws, st, sha, changed, true)) return SCC_E_FILENOTEXIST;
+            return sha == f->Sha ? SCC_OK : SCC_I_FILEDIFFERS;
+        }
         if (!(flags & (SCC_DIFF_QD_CHECKSUM | SCC_DIFF_QD_CONTENTS)) && !loose) {
             if (!ws) {
                 std::string content;

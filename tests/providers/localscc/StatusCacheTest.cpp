@@ -161,6 +161,8 @@ TEST_F(LocalSccKeptChecksumBase, ARewriteWithItsOldTimesIsSeenByTheNextSession) 
     ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
     TSession next;
     ASSERT_EQ(next.Open("alice", FolderA(), Repo()), SCC_OK);
+    // A comparison by time alone, asked before anything read the file, does not trust the times.
+    EXPECT_EQ(next.Diff(File(), SCC_DIFF_QD_TIME), SCC_I_FILEDIFFERS);
     EXPECT_NE(next.Status(File()) & SCC_STATUS_MODIFIED, 0);
     EXPECT_EQ(next.Diff(File(), SCC_DIFF_QD_CHECKSUM), SCC_I_FILEDIFFERS);
 }
