@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
+#include <thread>
 
 #include "LocalSccFixture.h"
+#include "LocalSccShared.h"
 #include "Repository.h"
 #include "Sha1.h"
 #include "WorkingCopy.h"
@@ -356,6 +360,36 @@ TEST(LocalSccChecksum, IsTheStandardSha1) {
     EXPECT_EQ(Sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
     EXPECT_EQ(Sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(Sha1Hex(std::string(1000000, 'a')), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+}
+
+}  // namespace
+
+namespace {
+
+// A pass that fails on one of the threads of a long list (a file too large to read, say) is a
+// failure of the call, answered on the caller's thread, not the end of the IDE's process.
+TEST(LocalSccSharedPass, AFailureOnAnyThreadReachesTheCallerAfterAllJoined) {
+    for (bool waitingFails : {false, true}) {
+        SCOPED_TRACE(waitingFails);
+        std::atomic<std::size_t> done{0};
+        const std::size_t count = 1000;
+        auto pass = [&](std::size_t from, std::size_t to) {
+            if (to == count) throw std::runtime_error("the last part failed");
+            done += to - from;
+        };
+        auto wait = [&] {
+            if (waitingFails) throw std::logic_error("the read failed");
+        };
+        if (waitingFails) {
+            EXPECT_THROW(localscc::RunShared(count, 1, pass, wait), std::logic_error);
+        } else {
+            EXPECT_THROW(localscc::RunShared(count, 1, pass, wait), std::runtime_error);
+        }
+        // Every other part ran to its end before the failure came back.
+        if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_GT(done.load(), 0u);
+        }
+    }
 }
 
 }  // namespace
