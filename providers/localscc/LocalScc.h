@@ -38,12 +38,21 @@ std::string DefaultRepositoryFile();
 // A modification older than this, before the stat was taken, is trusted by the stat cache:
 // a later change of the file cannot keep its time.
 constexpr std::int64_t kRacyNs = 50'000'000;
+// A stamp on a whole millisecond may come from a file system that keeps coarser ones (whole
+// seconds, two on FAT): the change it stands for may lie up to this much after it, and another
+// write within that time carries the same stamp.
+constexpr std::int64_t kCoarseStampNs = 2'000'000'000;
+inline std::int64_t LatestChangeNs(std::int64_t stampNs) {
+    return stampNs % 1'000'000 == 0 ? stampNs + kCoarseStampNs : stampNs;
+}
 // Whether a record taken at recordedNs of a file with this stat could be trusted.
-inline bool StatSettled(const TLocalStat& st, std::int64_t recordedNs) { return st.MTimeNs + kRacyNs < recordedNs; }
+inline bool StatSettled(const TLocalStat& st, std::int64_t recordedNs) {
+    return LatestChangeNs(st.MTimeNs) + kRacyNs < recordedNs;
+}
 // The same for the change time too, which no program can set: a record is trusted only when
 // taken well after both.
 inline bool ChangeSettled(const TLocalStat& st, std::int64_t recordedNs) {
-    return StatSettled(st, recordedNs) && st.CTimeNs + kRacyNs < recordedNs;
+    return StatSettled(st, recordedNs) && LatestChangeNs(st.CTimeNs) + kRacyNs < recordedNs;
 }
 // Whether the folder's record stands for the file's content without reading it.
 bool StatVouches(const TWorkState& ws, const TLocalStat& st);

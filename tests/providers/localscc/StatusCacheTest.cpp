@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "LocalScc.h"
 #include "LocalSccFixture.h"
 
 using namespace lsctest;
@@ -165,6 +166,39 @@ TEST_F(LocalSccKeptChecksumBase, ARewriteWithItsOldTimesIsSeenByTheNextSession) 
     EXPECT_EQ(next.Diff(File(), SCC_DIFF_QD_TIME), SCC_I_FILEDIFFERS);
     EXPECT_NE(next.Status(File()) & SCC_STATUS_MODIFIED, 0);
     EXPECT_EQ(next.Diff(File(), SCC_DIFF_QD_CHECKSUM), SCC_I_FILEDIFFERS);
+}
+
+}  // namespace
+
+namespace {
+
+// When the folder's record of a file may vouch for it: only when taken well after the file's
+// last change. A stamp on a whole millisecond may come from a file system that keeps coarser
+// ones (whole seconds, two on FAT): the change it stands for may lie up to that much later, and
+// a second write of the same size within it would carry the very same stamps.
+TEST(LocalSccStatRecord, IsTrustedOnlyWellAfterTheLatestTheFileCanHaveChanged) {
+    constexpr std::int64_t kMs = 1'000'000, kSecond = 1'000 * kMs, kAt = 1'700'000'000 * kSecond;
+    struct TCase {
+        const char* Label;
+        std::int64_t MTimeNs, CTimeNs, RecordedNs;
+        bool Settled;
+    };
+    const TCase cases[] = {
+        {"fine_long_before", kAt + 123'456, kAt + 123'456, kAt + 60 * kMs, true},
+        {"fine_a_moment_before", kAt + 123'456, kAt + 123'456, kAt + 10 * kMs, false},
+        {"change_time_a_moment_before", kAt - kSecond + 7, kAt + 123'456, kAt + 10 * kMs, false},
+        {"whole_seconds_half_a_second_before", kAt, kAt, kAt + 500 * kMs, false},
+        {"whole_seconds_within_two_seconds", kAt, kAt, kAt + 2 * kSecond, false},
+        {"whole_seconds_long_before", kAt, kAt, kAt + 3 * kSecond, true},
+        {"whole_millisecond_change_time", kAt - 10 * kSecond + 5, kAt + 4 * kMs, kAt + 100 * kMs, false},
+    };
+    for (const TCase& c : cases) {
+        TLocalStat st;
+        st.Exists = true;
+        st.MTimeNs = c.MTimeNs;
+        st.CTimeNs = c.CTimeNs;
+        EXPECT_EQ(ChangeSettled(st, c.RecordedNs), c.Settled) << c.Label;
+    }
 }
 
 }  // namespace
