@@ -278,7 +278,8 @@ std::int64_t NowNs() {
 }
 
 std::int64_t FileClockNs() {
-    timespec ts{};
+    // The coarse clock is the one the kernel stamps files with; the same time type as a stamp.
+    decltype(::stat::st_mtim) ts{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &ts);
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }

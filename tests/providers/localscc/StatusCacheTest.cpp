@@ -20,7 +20,7 @@ namespace {
 void PinModificationTime(const std::string& path) {
     struct stat sb {};
     ASSERT_EQ(::stat(path.c_str(), &sb), 0);
-    timespec times[2] = {sb.st_atim, {sb.st_mtim.tv_sec + 3600, 123456789}};
+    const decltype(sb.st_mtim) times[2] = {sb.st_atim, {sb.st_mtim.tv_sec + 3600, 123456789}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -148,8 +148,8 @@ namespace {
 TEST_F(LocalSccKeptChecksumBase, ARewriteWithItsOldTimesIsSeenByTheNextSession) {
     struct stat sb {};
     ASSERT_EQ(::stat(File().c_str(), &sb), 0);
-    const timespec hourAgo{sb.st_mtim.tv_sec - 3600, 123456789};
-    const timespec times[2] = {hourAgo, hourAgo};
+    const decltype(sb.st_mtim) hourAgo{sb.st_mtim.tv_sec - 3600, 123456789};
+    const decltype(sb.st_mtim) times[2] = {hourAgo, hourAgo};
     ASSERT_EQ(::utimensat(AT_FDCWD, File().c_str(), times, 0), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     {
