@@ -5,6 +5,7 @@
 #include "lifecycle/KDLSysUtils.h"
 #include "rtl/Masks.h"
 #include "vcl/Forms.h"
+#include "web/lib/QBRWebPost.h"
 
 TQBRConfig* GlobalConfig = nullptr;
 

@@ -218,10 +218,6 @@ public:
     QBR_CONFIG_STRING(TrustedCAFile)
 };
 
-inline constexpr const char* DefaultWebHost = "www.quillbridge.example";
-inline constexpr const char* DefaultUpdateAddress = "https://www.quillbridge.example/update/version.txt";
-// The maker's support address: the feedback forms' recipient and the about box's contact.
-inline constexpr const char* SupportMailAddress = "support@quillbridge.example";
 
 // ProductIdeKey\Tips: one Boolean per one-time tip.
 class TTipsConfig : public TRegConfig {

@@ -2,6 +2,7 @@
 
 #include "config/QBRConfig.h"
 #include "rtl/SysUtils.h"
+#include "web/lib/QBRWebPost.h"
 
 QBR_IMPLEMENT_COMPONENT(TFrmWebForm);
 

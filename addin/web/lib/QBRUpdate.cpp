@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "QBRHttps.h"
+#include "QBRWebPost.h"
 #include "rtl/SysUtils.h"
 #include "win/Registry.h"
 
 namespace {
-
-constexpr const char* DefaultUpdateAddress = "https://www.quillbridge.example/update/version.txt";
 
 struct TArguments {
     std::string Product;  // "Quillbridge"

@@ -23,6 +23,12 @@ typedef void (*TSetTrustedCAFileFunc)(const char* fileName);
 #include <cctype>
 #include <string>
 
+// The maker's addresses, shared by the add-in's settings, its forms and the updater.
+inline constexpr const char* DefaultWebHost = "www.quillbridge.example";
+inline constexpr const char* DefaultUpdateAddress = "https://www.quillbridge.example/update/version.txt";
+// The feedback forms' recipient and the about box's contact.
+inline constexpr const char* SupportMailAddress = "support@quillbridge.example";
+
 // A host name with an optional ":port", nothing else: no scheme, no user, no path, no blank.
 inline bool IsPlainWebHost(const std::string& host) {
     return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
